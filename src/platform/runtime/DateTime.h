@@ -52,11 +52,17 @@ public:
     /// "yyyyMMdd_HHmmss" in local time, for file names.
     std::string ToFileSafeString() const;
 
+    /// Earlier moments order first.
     constexpr auto operator<=>(const DateTime&) const = default;
+    /// The moment span later.
     friend DateTime operator+(DateTime t, TimeSpan span) { return DateTime(t.micros_ + span.TotalMicroseconds()); }
+    /// The moment span earlier.
     friend DateTime operator-(DateTime t, TimeSpan span) { return DateTime(t.micros_ - span.TotalMicroseconds()); }
+    /// The time from b to a.
     friend TimeSpan operator-(DateTime a, DateTime b) { return TimeSpan::FromMicroseconds(a.micros_ - b.micros_); }
+    /// The moment seconds later.
     friend DateTime operator+(DateTime t, double seconds) { return t.AddSeconds(seconds); }
+    /// The moment seconds earlier.
     friend DateTime operator-(DateTime t, double seconds) { return t.AddSeconds(-seconds); }
 
 private:

@@ -114,9 +114,11 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
-    double cosine = std::min(std::abs(double(Dot(a, b))), 1.0);
-    if (cosine > 1 - 1e-6) return 0;
-    return float(std::acos(cosine) * 2 * kRad2Deg);
+    // From the rotation between them: atan2 stays exact for tiny angles, where acos of the
+    // dot product cannot tell them from zero.
+    Quaternion d = Inverse(a.normalized()) * b.normalized();
+    double vector = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    return float(2 * std::atan2(vector, std::abs(double(d.w))) * kRad2Deg);
 }
 
 Quaternion Quaternion::Inverse(Quaternion q) {

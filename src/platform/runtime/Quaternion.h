@@ -51,4 +51,5 @@ Quaternion operator*(Quaternion a, Quaternion b);
 Vector3 operator*(Quaternion q, Vector3 v);
 /// Same rotation within float error (dot product above 0.999999).
 bool operator==(Quaternion a, Quaternion b);
+/// Not the same rotation.
 inline bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }

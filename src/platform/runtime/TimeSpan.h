@@ -6,6 +6,7 @@
 /// A length of time, kept in whole microseconds; negative when it runs backwards.
 class TimeSpan {
 public:
+    /// Zero length.
     constexpr TimeSpan() = default;
     /// hours, minutes and seconds added together (each may be any size or sign).
     constexpr TimeSpan(int hours, int minutes, int seconds)
@@ -31,9 +32,13 @@ public:
     /// Seconds field 0..59 (negative for a negative span).
     int Seconds() const { return int(micros_ / 1000000LL % 60); }
 
+    /// Shorter spans order first.
     constexpr auto operator<=>(const TimeSpan&) const = default;
+    /// Sum of two spans.
     constexpr TimeSpan operator+(TimeSpan o) const { return FromMicroseconds(micros_ + o.micros_); }
+    /// Difference of two spans.
     constexpr TimeSpan operator-(TimeSpan o) const { return FromMicroseconds(micros_ - o.micros_); }
+    /// The same length, reversed.
     constexpr TimeSpan operator-() const { return FromMicroseconds(-micros_); }
 
 private:

@@ -28,7 +28,7 @@ float& Vector2::operator[](int index) {
     throw std::out_of_range("Vector2 index must be 0 or 1");
 }
 
-float Vector2::operator[](int index) const { return const_cast<Vector2&>(*this)[index]; }
+float Vector2::operator[](int index) const { return const_cast<Vector2*>(this)->operator[](index); }
 
 Vector2::operator Vector3() const { return {x, y, 0}; }
 

@@ -59,18 +59,29 @@ struct Vector2 {
     /// Component-wise maximum.
     static Vector2 Max(Vector2 a, Vector2 b);
 
+    /// Adds o component-wise.
     Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
+    /// Subtracts o component-wise.
     Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
+    /// Scales by s.
     Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
+    /// Divides by s.
     Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
 };
 
+/// Component-wise sum.
 inline Vector2 operator+(Vector2 a, Vector2 b) { return a += b; }
+/// Component-wise difference.
 inline Vector2 operator-(Vector2 a, Vector2 b) { return a -= b; }
+/// The opposite vector.
 inline Vector2 operator-(Vector2 a) { return {-a.x, -a.y}; }
+/// Scaled by s.
 inline Vector2 operator*(Vector2 a, float s) { return a *= s; }
+/// Scaled by s.
 inline Vector2 operator*(float s, Vector2 a) { return a *= s; }
+/// Divided by s.
 inline Vector2 operator/(Vector2 a, float s) { return a /= s; }
 /// Approximately equal: squared distance below 1e-10.
 inline bool operator==(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < 1e-10f; }
+/// Not approximately equal.
 inline bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }

@@ -29,7 +29,7 @@ float& Vector3::operator[](int index) {
     throw std::out_of_range("Vector3 index must be 0, 1 or 2");
 }
 
-float Vector3::operator[](int index) const { return const_cast<Vector3&>(*this)[index]; }
+float Vector3::operator[](int index) const { return const_cast<Vector3*>(this)->operator[](index); }
 
 Vector3::operator Vector2() const { return {x, y}; }
 

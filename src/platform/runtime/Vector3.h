@@ -71,18 +71,29 @@ struct Vector3 {
     /// inDirection mirrored off the plane with normal inNormal (unit length).
     static Vector3 Reflect(Vector3 inDirection, Vector3 inNormal);
 
+    /// Adds o component-wise.
     Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+    /// Subtracts o component-wise.
     Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    /// Scales by s.
     Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    /// Divides by s.
     Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
 };
 
+/// Component-wise sum.
 inline Vector3 operator+(Vector3 a, Vector3 b) { return a += b; }
+/// Component-wise difference.
 inline Vector3 operator-(Vector3 a, Vector3 b) { return a -= b; }
+/// The opposite vector.
 inline Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
+/// Scaled by s.
 inline Vector3 operator*(Vector3 a, float s) { return a *= s; }
+/// Scaled by s.
 inline Vector3 operator*(float s, Vector3 a) { return a *= s; }
+/// Divided by s.
 inline Vector3 operator/(Vector3 a, float s) { return a /= s; }
 /// Approximately equal: squared distance below 1e-10.
 inline bool operator==(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
+/// Not approximately equal.
 inline bool operator!=(Vector3 a, Vector3 b) { return !(a == b); }

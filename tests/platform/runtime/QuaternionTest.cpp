@@ -97,6 +97,7 @@ TEST(Quaternion, AngleSlerpAndRotateTowards) {
     EXPECT_NEAR(Quaternion::Angle(a, b), 90, 1e-3);
     EXPECT_NEAR(Quaternion::Angle(a, Quaternion::Euler(0, 270, 0)), 90, 1e-3);  // the short way
     EXPECT_FLOAT_EQ(Quaternion::Angle(b, b), 0);
+    EXPECT_NEAR(Quaternion::Angle(b, Quaternion::Euler(0, 90.05f, 0)), 0.05f, 1e-3);
     ExpectNear(Quaternion::Slerp(a, b, 0.5f).eulerAngles(), Vector3{0, 45, 0}, 1e-3f);
     ExpectNear(Quaternion::Lerp(a, b, 0.5f).eulerAngles(), Vector3{0, 45, 0}, 1e-3f);
     EXPECT_EQ(Quaternion::Slerp(a, b, 3), b);
