@@ -56,6 +56,12 @@ TEST(Quaternion, EulerAnglesRoundTripIncludingStraightUpAndDown) {
         Quaternion back = Quaternion::Euler(q.eulerAngles());
         EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << a.x << " " << a.y << " " << a.z;
     }
+    for (float x = -180; x < 180; x += 37)
+        for (float y = -180; y < 180; y += 37)
+            for (float z = -180; z < 180; z += 37) {
+                Quaternion q = Quaternion::Euler(x, y, z);
+                ASSERT_LT(Quaternion::Angle(q, Quaternion::Euler(q.eulerAngles())), 0.05f) << x << " " << y << " " << z;
+            }
 }
 
 TEST(Quaternion, ComposeAppliesTheRightOperandFirst) {
