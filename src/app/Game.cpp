@@ -1,14 +1,82 @@
 #include "app/Game.h"
 
+#include "app/BuildList.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/runtime/Debug.h"
+#include "platform/runtime/PlayerLoop.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/SceneManager.h"
 #include "platform/storage/Application.h"
 
-int Game::Run(const LaunchOptions& options) {
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+
+void Boot(const LaunchOptions& options) {
     if (!options.dataDir.empty()) Application::setPersistentDataPath(options.dataDir);
     Debug::SetLogFile(Application::persistentDataPath() + "/redline.log");
-    long frames = options.frames.value_or(1);
-    for (long frame = 0; frame < frames; ++frame) {
+    auto seed = options.seed.value_or(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    Random::InitState(seed);
+    Debug::Log("Redline Riders {}: data in {}, random seed {}", Application::version(),
+               Application::persistentDataPath(), seed);
+}
+
+bool OpenFirstScene(const LaunchOptions& options) {
+    BuildList::Register();
+    if (options.scene.empty()) {
+        SceneManager::LoadScene(0);
+        return true;
     }
-    Debug::Log("ran {} frames", frames);
+    const auto& names = BuildList::Names();
+    if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
+        std::fprintf(stderr, "redline: --scene: no scene named \"%s\"\n", options.scene.c_str());
+        return false;
+    }
+    SceneManager::LoadScene(options.scene);
+    return true;
+}
+
+bool FramesLeft(const LaunchOptions& options, long frame) {
+    return !Application::quitRequested() && (!options.frames || frame < *options.frames);
+}
+
+int RunHeadless(const LaunchOptions& options) {
+    long frame = 0;
+    for (; FramesLeft(options, frame); ++frame) PlayerLoop::Frame(kHeadlessFrameSeconds);
+    Debug::Log("ran {} frames headless", frame);
     return 0;
+}
+
+int RunWindowed(const LaunchOptions& options) {
+    GlRenderer renderer;
+    if (!renderer.Open(1280, 720)) {
+        std::fprintf(stderr, "redline: cannot open a game window (see above); try --headless\n");
+        return 1;
+    }
+    SdlInput input;
+    PlayerLoop::SetRender(&renderer);
+    PlayerLoop::SetInput(&input);
+    auto last = std::chrono::steady_clock::now();
+    for (long frame = 0; FramesLeft(options, frame); ++frame) {
+        auto now = std::chrono::steady_clock::now();
+        PlayerLoop::Frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    PlayerLoop::SetInput(nullptr);
+    PlayerLoop::SetRender(nullptr);
+    return 0;
+}
+}  // namespace
+
+int Game::Run(const LaunchOptions& options) {
+    Boot(options);
+    if (!OpenFirstScene(options)) return 2;
+    return options.headless ? RunHeadless(options) : RunWindowed(options);
 }

@@ -39,15 +39,6 @@ bool GlWindow::Open(const std::string& title, int width, int height) {
     return true;
 }
 
-bool GlWindow::PumpEvents() {
-    SDL_Event event;
-    bool open = true;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) open = false;
-    }
-    return open;
-}
-
 void GlWindow::Present(float r, float g, float b) {
     glViewport(0, 0, width(), height());
     glClearColor(r, g, b, 1.0f);

@@ -16,8 +16,6 @@ public:
     /// Opens a resizable window of `width` x `height` pixels; false (with the reason logged)
     /// when no display or no GL 3.3 context is available.
     bool Open(const std::string& title, int width, int height);
-    /// Handles window events; false once the player closed the window.
-    bool PumpEvents();
     /// Clears to the sky colour (0..1 channels) and shows the frame.
     void Present(float r, float g, float b);
     /// Drawable size in pixels.

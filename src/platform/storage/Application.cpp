@@ -1,6 +1,7 @@
 #include "platform/storage/Application.h"
 
 #include "platform/runtime/Debug.h"
+#include "platform/runtime/StaticState.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,9 @@ std::string& DataPath() {
     static std::string path;
     return path;
 }
+
+bool quit = false;
+const bool registered = StaticState::Register([] { quit = false; });
 }  // namespace
 
 std::string Application::DefaultDataPath() {
@@ -35,3 +39,7 @@ void Application::setPersistentDataPath(const std::string& path) {
     if (error) Debug::LogError("cannot create data folder {}: {}", trimmed, error.message());
     DataPath() = trimmed;
 }
+
+void Application::Quit() { quit = true; }
+
+bool Application::quitRequested() { return quit; }

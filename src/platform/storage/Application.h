@@ -12,6 +12,11 @@ public:
     /// `$XDG_DATA_HOME/redline`, else `~/.local/share/redline`, else `./redline-data`.
     static std::string DefaultDataPath();
 
+    /// Asks the frame loop to stop after this frame (window closed, menu "quit").
+    static void Quit();
+    /// True once Quit was called.
+    static bool quitRequested();
+
     static std::string identifier() { return "com.redline.riders"; }
     static std::string version() { return "0.1.0"; }
 };
