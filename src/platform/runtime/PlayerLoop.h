@@ -24,7 +24,8 @@ class PlayerLoop {
 public:
     static constexpr int kMaxFixedStepsPerFrame = 5;
 
-    /// Runs one frame that lasted `unscaledDeltaSeconds` (negative counts as 0).
+    /// Runs one frame that lasted `unscaledDeltaSeconds` (negative counts as 0). Refused,
+    /// with an error, from inside a frame.
     static void Frame(double unscaledDeltaSeconds);
     /// Fixed steps the latest frame ran.
     static int fixedStepsLastFrame() { return fixedStepsLastFrame_; }
@@ -45,4 +46,5 @@ private:
     static RenderHook* render_;
     static AudioHook* audio_;
     static int fixedStepsLastFrame_;
+    static bool inFrame_;
 };
