@@ -32,8 +32,11 @@ public:
 
     /// Plugs in a back-end (not owned); null restores the headless one.
     static void SetInput(InputHook* hook);
+    /// Plugs in the physics back-end (null: none).
     static void SetPhysics(PhysicsHook* hook);
+    /// Plugs in the renderer (null: headless).
     static void SetRender(RenderHook* hook);
+    /// Plugs in the audio back-end (null: silent).
     static void SetAudio(AudioHook* hook);
 
 private:
