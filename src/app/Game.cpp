@@ -7,6 +7,7 @@
 #include "platform/runtime/PlayerLoop.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/runtime/StaticState.h"
 #include "platform/storage/Application.h"
 
 #include <SDL.h>
@@ -78,5 +79,8 @@ int RunWindowed(const LaunchOptions& options) {
 int Game::Run(const LaunchOptions& options) {
     Boot(options);
     if (!OpenFirstScene(options)) return 2;
-    return options.headless ? RunHeadless(options) : RunWindowed(options);
+    int status = options.headless ? RunHeadless(options) : RunWindowed(options);
+    // Destroy the world while the statics its components touch are still alive.
+    StaticState::ResetAll();
+    return status;
 }
