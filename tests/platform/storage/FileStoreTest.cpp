@@ -1,15 +1,14 @@
 #include "platform/storage/FileStore.h"
 
+#include "FileSizeLimit.h"
 #include "platform/storage/StorageError.h"
 #include "platform/testing/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -27,25 +26,6 @@ std::vector<std::string> Entries(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Files larger than `bytes` cannot be written while this lives: a full disk, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{bytes, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 }  // namespace
 
@@ -91,7 +71,7 @@ TEST(FileStore, FullDiskKeepsTheOldValueAndLeavesNoTemporaryFile) {
     std::string path = sandbox.dataPath() + "/coins.dat";
     FileStore::WriteAtomic(path, "12");
     {
-        FileSizeLimit full(4);
+        platform::testing::FileSizeLimit full(4);
         EXPECT_THROW(FileStore::WriteAtomic(path, "123456789"), StorageError);
     }
     EXPECT_EQ(FileStore::ReadBytes(path), "12");
