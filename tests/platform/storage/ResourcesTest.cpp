@@ -1,5 +1,7 @@
 #include "platform/storage/Resources.h"
 
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/PrefabRegistry.h"
 #include "platform/testing/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +87,11 @@ TEST_F(ResourcesTest, JsonAssetByPath) {
     EXPECT_EQ(Resources::LoadJson("Stages/01_a")->at("id"), "a");
     EXPECT_EQ(Resources::LoadJson("Stages/none"), std::nullopt);
     EXPECT_TRUE(sandbox_.Logged(LogType::Error, "none.json"));
+}
+
+TEST_F(ResourcesTest, PrefabsByPath) {
+    const Prefab* storm = PrefabRegistry::Register("PlayerVehicles/Storm", [] { return GameObject::Create("Storm"); });
+    EXPECT_EQ(Resources::LoadPrefab("PlayerVehicles/Storm"), storm);
+    EXPECT_EQ(Resources::LoadPrefab("PlayerVehicles/Nope"), nullptr);
+    EXPECT_TRUE(sandbox_.Logged(LogType::Error, "PlayerVehicles/Nope"));
 }
