@@ -53,6 +53,7 @@ TEST_F(ResourcesTest, LoadAllIsInFileNameOrderAndRefusesBrokenAssetsOnly) {
     Write("Stages/05_element.json", R"({"id": "e", "times": [1, "x"]})");
     Write("Stages/06_syntax.json", R"({"id": )");
     Write("Stages/07_array.json", R"([1, 2])");
+    Write("Stages/08_huge.json", R"({"id": "h", "times": [1e300]})");
     Write("Stages/notes.txt", "not an asset");
 
     auto loaded = Resources::LoadAll<Sample>("Stages");
@@ -68,6 +69,7 @@ TEST_F(ResourcesTest, LoadAllIsInFileNameOrderAndRefusesBrokenAssetsOnly) {
     EXPECT_TRUE(sandbox_.Logged(LogType::Error, "05_element.json: field \"times[1]\""));
     EXPECT_TRUE(sandbox_.Logged(LogType::Error, "06_syntax.json"));
     EXPECT_TRUE(sandbox_.Logged(LogType::Error, "07_array.json"));
+    EXPECT_TRUE(sandbox_.Logged(LogType::Error, "08_huge.json: field \"times[0]\": number 1e+300 is outside"));
 }
 
 TEST_F(ResourcesTest, MissingFolderLoadsNothingWithAMessage) {
