@@ -2,6 +2,7 @@
 #include "platform/services/DesktopGameServicesFacility.h"
 #include "platform/testing/Sandbox.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,7 +73,7 @@ TEST(DesktopGameServices, CorruptFileIsRefusedKeptAsideAndNeverOverwritten) {
         DesktopGameServicesFacility facility;
         facility.ManagedInitialization();
         EXPECT_EQ(facility.BestScore("stars"), -1) << bad;
-        const std::string aside = path + ".corrupt" + (n == 0 ? "" : "." + std::to_string(n));
+        const std::string aside = n == 0 ? path + ".corrupt" : fmt::format("{}.corrupt.{}", path, n);
         EXPECT_EQ(ReadAll(aside), bad);
         EXPECT_TRUE(sandbox.Logged(LogType::Error, aside));
         facility.ReportScore(5, "stars");
