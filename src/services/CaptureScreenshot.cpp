@@ -16,10 +16,11 @@ void CaptureScreenshot::Update() {
     capture = false;
     const std::string fileName = FileName();
     const std::string path = Application::persistentDataPath() + "/" + fileName;
-    std::string error;
-    if (!ScreenCapture::CaptureScreenshot(path, error) || !FileStore::Exists(path)) {
-        Debug::LogError("Captura {} no guardada: {}", path, error.empty() ? "no file was written" : error);
-        return;
-    }
-    Debug::Log("Captura " + fileName + " guardada.");
+    // Taken when the frame is drawn: only then does the file exist to be reported.
+    ScreenCapture::RequestScreenshot(path, [fileName, path](bool saved, const std::string& error) {
+        if (saved && FileStore::Exists(path))
+            Debug::Log("Captura " + fileName + " guardada.");
+        else
+            Debug::LogError("Captura {} no guardada: {}", path, error.empty() ? "no file was written" : error);
+    });
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-/// Developer tool: set `capture` and the next frame saves the screen as a PNG in the data
+/// Developer tool: set `capture` and the next drawn frame is saved as a PNG in the data
 /// folder, named `captureName` + ".png" or, without a name, the local time as
 /// yyyyMMdd_HHmmss + ".png".
 class CaptureScreenshot : public Component {

@@ -30,6 +30,9 @@ TEST_F(CaptureFixture, UnnamedCaptureUsesAFileSafeTimestampAndLogsOnceSaved) {
     sandbox.StepFrames(1);
     EXPECT_FALSE(tool->capture);
     const std::string path = sandbox.dataPath() + "/20260704_180509.png";
+    EXPECT_FALSE(std::filesystem::exists(path));  // not before the frame is drawn
+    EXPECT_FALSE(sandbox.Logged(LogType::Log, "guardada"));
+    ScreenCapture::ServeRequests();
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(sandbox.Logged(LogType::Log, "Captura 20260704_180509.png guardada."));
     int w = 0, h = 0, channels = 0;
@@ -48,6 +51,8 @@ TEST_F(CaptureFixture, NamedCaptureRunsOncePerRequest) {
     tool->captureName = "garage";
     tool->capture = true;
     sandbox.StepFrames(3);
+    ScreenCapture::ServeRequests();
+    ScreenCapture::ServeRequests();
     EXPECT_EQ(frames, 1);
     EXPECT_TRUE(std::filesystem::exists(sandbox.dataPath() + "/garage.png"));
 }
@@ -63,12 +68,15 @@ TEST_F(CaptureFixture, FailedCaptureIsAnErrorAndNeverClaimsSuccess) {
         tool->captureName = "shot";
         tool->capture = true;
         sandbox.StepFrames(1);
+        ScreenCapture::ServeRequests();
         EXPECT_TRUE(sandbox.Logged(LogType::Error, reason)) << reason;
     }
     ScreenCapture::SetSource(&TwoPixels);
     tool->captureName = "missing-folder/shot";  // the file cannot be written
     tool->capture = true;
     sandbox.StepFrames(1);
+    ScreenCapture::ServeRequests();
+    EXPECT_TRUE(sandbox.Logged(LogType::Error, "missing-folder/shot.png"));
     EXPECT_FALSE(sandbox.Logged(LogType::Log, "guardada"));
     EXPECT_FALSE(std::filesystem::exists(sandbox.dataPath() + "/shot.png"));
 }

@@ -59,6 +59,7 @@ void GlWindow::Present(float r, float g, float b) {
     glViewport(0, 0, width(), height());
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ScreenCapture::ServeRequests();
     SDL_GL_SwapWindow(window_);
 }
 
@@ -69,11 +70,11 @@ bool GlWindow::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rg
     if (width <= 0 || height <= 0) return false;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     rgba.resize(row * static_cast<std::size_t>(height));
-    // Called between frames: the frame last shown is in the front buffer.
-    glReadBuffer(GL_FRONT);
+    // The frame being drawn, before it is shown: a shown frame's front buffer reads back
+    // black on some X servers.
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glReadBuffer(GL_BACK);
     // GL rows run from the bottom.
     for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * y),

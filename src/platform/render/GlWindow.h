@@ -20,9 +20,10 @@ public:
     bool Open(const std::string& title, int width, int height);
     /// Handles window events; false once the player closed the window.
     bool PumpEvents();
-    /// Clears to the sky colour (0..1 channels) and shows the frame.
+    /// Clears to the sky colour (0..1 channels), serves requested screenshots, shows the frame.
     void Present(float r, float g, float b);
-    /// The frame last shown, as RGBA rows from the top; false when the window is not open.
+    /// The frame being drawn (call before it is shown), as RGBA rows from the top; false when
+    /// the window is not open.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
     /// Drawable size in pixels.
     int width() const;

@@ -7,9 +7,10 @@
 #include <stb_image_write.h>
 
 ScreenCapture::Source ScreenCapture::source_;
+std::vector<ScreenCapture::Request> ScreenCapture::requests_;
 
 namespace {
-const bool registered = StaticState::Register([] { ScreenCapture::SetSource(nullptr); });
+const bool registered = StaticState::Register([] { ScreenCapture::Reset(); });
 
 void AppendBytes(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -19,6 +20,28 @@ void AppendBytes(void* context, void* data, int size) {
 void ScreenCapture::SetSource(Source source) { source_ = std::move(source); }
 
 bool ScreenCapture::hasSource() { return static_cast<bool>(source_); }
+
+void ScreenCapture::RequestScreenshot(const std::string& path, Done done) {
+    requests_.push_back({path, std::move(done)});
+    if (!source_) ServeRequests();
+}
+
+void ScreenCapture::ServeRequests() {
+    auto requests = std::move(requests_);
+    requests_.clear();
+    for (const Request& request : requests) {
+        std::string error;
+        const bool saved = CaptureScreenshot(request.path, error);
+        if (request.done) request.done(saved, error);
+    }
+}
+
+void ScreenCapture::Reset() {
+    source_ = nullptr;
+    requests_.clear();
+}
+
+std::size_t ScreenCapture::pendingRequests() { return requests_.size(); }
 
 std::string ScreenCapture::EncodePng(const Image& image) {
     const auto expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
