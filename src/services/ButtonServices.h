@@ -23,8 +23,12 @@ public:
 
     /// Shows the achievements and leaderboards buttons exactly when signed in.
     void ShowGameServices();
+    /// Signs out when signed in, else signs in.
     void ButtonLogInOut();
+    /// Opens the achievements screen.
     void ButtonShowAchievements();
+    /// Opens the leaderboards screen.
     void ButtonShowLeaderboards();
+    /// Opens `moreGamesUrl`.
     void ButtonMoreGames();
 };

@@ -11,6 +11,7 @@
 /// every translated text. Lives for the whole run.
 class SentencesReader : public Component {
 public:
+    /// The reader; set when created, cleared when destroyed.
     static SentencesReader* instance;
     /// Raised once the dictionary is loaded.
     static EventHandler OnLoadDictionary;
@@ -39,5 +40,6 @@ public:
     void ChangeDefaultLanguage(int idLang);
     /// Loads and splits the dictionary, then raises OnLoadDictionary; logs an error without it.
     void LoadDictionary();
+    /// Raises OnLoadDictionary.
     void NotifyLoadDictionary();
 };

@@ -17,13 +17,16 @@ public:
     virtual void ManagedInitialization() = 0;
     /// True while the player is signed in.
     virtual bool IsInitialized() const = 0;
+    /// Signs the player out.
     virtual void SignOut() = 0;
 
+    /// Opens the achievements screen.
     virtual void ShowAchievementsUI() = 0;
     /// Every leaderboard.
     virtual void ShowLeaderboardUI() = 0;
     /// One leaderboard by name.
     virtual void ShowLeaderboardUI(const std::string& leaderboardName) = 0;
+    /// One leaderboard by name, for a time span.
     virtual void ShowLeaderboardUI(const std::string& leaderboardName, LeaderboardTimeScope scope) = 0;
 
     /// Unlocks the achievement named `name`.

@@ -13,10 +13,15 @@ class UrlOpener;
 /// desktop forms.
 class Services {
 public:
+    /// The analytics service events go to.
     static AnalyticsService& analytics();
+    /// The second analytics service, which is only started.
     static SecondAnalyticsService& secondAnalytics();
+    /// The mobile-services layer.
     static ServicesLayer& layer();
+    /// Sign-in, achievements and leaderboards.
     static GameServicesFacility& gameServices();
+    /// Opens web addresses.
     static UrlOpener& urlOpener();
 
     /// Installs `service` and returns it (for a test to keep); null goes back to the desktop form.
