@@ -19,6 +19,11 @@ TEST(ScreenCapture, EncodesOnlyWellFormedImages) {
 
 // The real window, where a display or SDL's offscreen driver gives a GL context.
 TEST(ScreenCapture, WindowFrameIsSavedWithItsColour) {
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa's GL driver leaves an allocation behind when it is unloaded; the leak checker
+    // cannot tell it from ours. The release build runs this test.
+    GTEST_SKIP() << "GL driver under the leak checker";
+#endif
     platform::testing::Sandbox sandbox;
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     GlWindow window;
