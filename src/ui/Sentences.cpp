@@ -10,7 +10,6 @@ void Sentences::Awake() {
 }
 
 Routine Sentences::WaitForDictionary() {
-    while (!SentencesReader::instance) co_await WaitForEndOfFrame{};
     while (!SentencesReader::instance || !SentencesReader::instance->dictLoaded) co_await WaitForEndOfFrame{};
     LoadPhrase();
 }
