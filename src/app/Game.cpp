@@ -9,24 +9,34 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/StaticState.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/Resources.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
 
+std::string AssetsFolder() {
+    std::error_code error;
+    auto beside = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "assets";
+    if (!error && std::filesystem::is_directory(beside, error)) return beside.string();
+    return REDLINE_SOURCE_ASSETS;
+}
+
 void Boot(const LaunchOptions& options) {
     if (!options.dataDir.empty()) Application::setPersistentDataPath(options.dataDir);
     Debug::SetLogFile(Application::persistentDataPath() + "/redline.log");
+    Resources::setRoot(AssetsFolder());
     auto seed = options.seed.value_or(
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
-    Debug::Log("Redline Riders {}: data in {}, random seed {}", Application::version(),
-               Application::persistentDataPath(), seed);
+    Debug::Log("Redline Riders {}: data in {}, assets in {}, random seed {}", Application::version(),
+               Application::persistentDataPath(), Resources::root(), seed);
 }
 
 bool OpenFirstScene(const LaunchOptions& options) {

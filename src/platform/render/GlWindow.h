@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -16,8 +18,11 @@ public:
     /// Opens a resizable window of `width` x `height` pixels; false (with the reason logged)
     /// when no display or no GL 3.3 context is available.
     bool Open(const std::string& title, int width, int height);
-    /// Clears to the sky colour (0..1 channels) and shows the frame.
+    /// Clears to the sky colour (0..1 channels), serves requested screenshots, shows the frame.
     void Present(float r, float g, float b);
+    /// The frame being drawn (call before it is shown), as RGBA rows from the top; false when
+    /// the window is not open.
+    bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
     /// Drawable size in pixels.
     int width() const;
     int height() const;
