@@ -1,11 +1,15 @@
 #include "platform/render/GlWindow.h"
 
+#include "platform/render/ScreenCapture.h"
 #include "platform/runtime/Debug.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 GlWindow::~GlWindow() {
+    if (context_) ScreenCapture::SetSource(nullptr);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -34,6 +38,9 @@ bool GlWindow::Open(const std::string& title, int width, int height) {
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    ScreenCapture::SetSource([this](ScreenCapture::Image& image) {
+        return ReadPixels(image.width, image.height, image.rgba);
+    });
     Debug::Log("OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
@@ -44,6 +51,26 @@ void GlWindow::Present(float r, float g, float b) {
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window_);
+}
+
+bool GlWindow::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+    if (!context_) return false;
+    width = this->width();
+    height = this->height();
+    if (width <= 0 || height <= 0) return false;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    rgba.resize(row * static_cast<std::size_t>(height));
+    // Called between frames: the frame last shown is in the front buffer.
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadBuffer(GL_BACK);
+    // GL rows run from the bottom.
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(row * y),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(row * (y + 1)),
+                         rgba.end() - static_cast<std::ptrdiff_t>(row * (y + 1)));
+    return glGetError() == GL_NO_ERROR;
 }
 
 int GlWindow::width() const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -18,6 +20,8 @@ public:
     bool Open(const std::string& title, int width, int height);
     /// Clears to the sky colour (0..1 channels) and shows the frame.
     void Present(float r, float g, float b);
+    /// The frame last shown, as RGBA rows from the top; false when the window is not open.
+    bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
     /// Drawable size in pixels.
     int width() const;
     int height() const;
