@@ -1,0 +1,179 @@
+#include "platform/runtime/Quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kDeg2Rad = std::numbers::pi / 180.0;
+constexpr double kRad2Deg = 180.0 / std::numbers::pi;
+
+Quaternion AboutAxis(double radians, double ax, double ay, double az) {
+    double s = std::sin(radians / 2);
+    return {float(ax * s), float(ay * s), float(az * s), float(std::cos(radians / 2))};
+}
+
+// Wraps degrees into 0..360, never returning 360 itself from a tiny negative value.
+float WrapDegrees(double degrees) {
+    double wrapped = degrees - std::floor(degrees / 360.0) * 360.0;
+    float result = float(wrapped);
+    return result >= 360.0f ? 0.0f : result;
+}
+
+// A rotation from the unit columns of its matrix (Shepperd's method: largest pivot).
+Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
+    float trace = r.x + u.y + f.z;
+    Quaternion q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1) * 2;
+        q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, s / 4};
+    } else if (r.x > u.y && r.x > f.z) {
+        float s = std::sqrt(1 + r.x - u.y - f.z) * 2;
+        q = {s / 4, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+    } else if (u.y > f.z) {
+        float s = std::sqrt(1 + u.y - r.x - f.z) * 2;
+        q = {(u.x + r.y) / s, s / 4, (f.y + u.z) / s, (f.x - r.z) / s};
+    } else {
+        float s = std::sqrt(1 + f.z - r.x - u.y) * 2;
+        q = {(f.x + r.z) / s, (f.y + u.z) / s, s / 4, (r.y - u.x) / s};
+    }
+    return q.normalized();
+}
+}  // namespace
+
+Quaternion Quaternion::Euler(float x, float y, float z) {
+    Quaternion yaw = AboutAxis(y * kDeg2Rad, 0, 1, 0);
+    Quaternion pitch = AboutAxis(x * kDeg2Rad, 1, 0, 0);
+    Quaternion roll = AboutAxis(z * kDeg2Rad, 0, 0, 1);
+    return yaw * pitch * roll;
+}
+
+Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
+    double length = axis.magnitude();
+    if (length < 1e-6) return identity();
+    return AboutAxis(angle * kDeg2Rad, axis.x / length, axis.y / length, axis.z / length);
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+    Vector3 f = forward.normalized();
+    if (f == Vector3::zero()) return identity();
+    Vector3 r = Vector3::Cross(up, f).normalized();
+    // Looking straight along up leaves no sideways direction: take the shortest turn instead.
+    if (r == Vector3::zero()) return FromToRotation(Vector3::forward(), f);
+    return FromBasis(r, Vector3::Cross(f, r), f);
+}
+
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
+    Vector3 a = from.normalized(), b = to.normalized();
+    if (a == Vector3::zero() || b == Vector3::zero()) return identity();
+    float cosine = Vector3::Dot(a, b);
+    if (cosine < -0.999999f) {
+        // Opposite directions: half a turn about any axis square to them.
+        Vector3 axis = Vector3::Cross(Vector3::right(), a);
+        if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::up(), a);
+        return AngleAxis(180, axis);
+    }
+    Vector3 axis = Vector3::Cross(a, b);
+    return Quaternion{axis.x, axis.y, axis.z, 1 + cosine}.normalized();
+}
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+}
+
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+    double cosine = Dot(a, b);
+    if (cosine < 0) {  // the short way round
+        b = {-b.x, -b.y, -b.z, -b.w};
+        cosine = -cosine;
+    }
+    double wa = 1 - t, wb = t;
+    if (cosine < 0.9995) {
+        double theta = std::acos(std::min(cosine, 1.0));
+        double sine = std::sin(theta);
+        wa = std::sin((1 - t) * theta) / sine;
+        wb = std::sin(t * theta) / sine;
+    }
+    return Quaternion{float(wa * a.x + wb * b.x), float(wa * a.y + wb * b.y),
+                      float(wa * a.z + wb * b.z), float(wa * a.w + wb * b.w)}
+        .normalized();
+}
+
+Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    float sign = Dot(a, b) < 0 ? -1.0f : 1.0f;
+    float s = 1 - t, u = t * sign;
+    return Quaternion{s * a.x + u * b.x, s * a.y + u * b.y, s * a.z + u * b.z, s * a.w + u * b.w}
+        .normalized();
+}
+
+Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
+    float angle = Angle(from, to);
+    if (angle == 0 || maxDegreesDelta >= angle) return to;
+    return SlerpUnclamped(from, to, maxDegreesDelta / angle);
+}
+
+float Quaternion::Angle(Quaternion a, Quaternion b) {
+    // From the rotation between them: atan2 stays exact for tiny angles, where acos of the
+    // dot product cannot tell them from zero.
+    Quaternion d = Inverse(a.normalized()) * b.normalized();
+    double vector = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    return float(2 * std::atan2(vector, std::abs(double(d.w))) * kRad2Deg);
+}
+
+Quaternion Quaternion::Inverse(Quaternion q) {
+    float norm = Dot(q, q);
+    if (norm < 1e-12f) return identity();
+    return {-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
+}
+
+Vector3 Quaternion::eulerAngles() const {
+    // Rows of the rotation matrix Ry * Rx * Rz, read back in that order.
+    double qx = x, qy = y, qz = z, qw = w;
+    double m02 = 2 * (qx * qz + qw * qy), m22 = 1 - 2 * (qx * qx + qy * qy);
+    double m10 = 2 * (qx * qy + qw * qz), m11 = 1 - 2 * (qx * qx + qz * qz);
+    double m12 = 2 * (qy * qz - qw * qx);
+    double sinPitch = std::clamp(-m12, -1.0, 1.0);
+    double pitch = std::asin(sinPitch), yaw, roll;
+    if (std::abs(sinPitch) < 0.9999995) {
+        yaw = std::atan2(m02, m22);
+        roll = std::atan2(m10, m11);
+    } else {  // straight up or down: yaw and roll turn about the same axis, put it all in yaw
+        double m00 = 1 - 2 * (qy * qy + qz * qz), m20 = 2 * (qx * qz - qw * qy);
+        yaw = std::atan2(-m20, m00);
+        roll = 0;
+    }
+    return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(yaw * kRad2Deg), WrapDegrees(roll * kRad2Deg)};
+}
+
+Quaternion Quaternion::normalized() const {
+    float length = std::sqrt(Dot(*this, *this));
+    if (length < 1e-12f) return identity();
+    return {x / length, y / length, z / length, w / length};
+}
+
+void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
+    Quaternion q = normalized();
+    double sine = std::sqrt(std::max(0.0, 1.0 - double(q.w) * q.w));
+    angle = float(2 * std::acos(std::clamp(double(q.w), -1.0, 1.0)) * kRad2Deg);
+    axis = sine < 1e-6 ? Vector3::right() : Vector3{float(q.x / sine), float(q.y / sine), float(q.z / sine)};
+}
+
+Quaternion operator*(Quaternion a, Quaternion b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Vector3 operator*(Quaternion q, Vector3 v) {
+    // v + 2w(u x v) + 2u x (u x v), u the vector part.
+    Vector3 u{q.x, q.y, q.z};
+    Vector3 t = 2 * Vector3::Cross(u, v);
+    return v + q.w * t + Vector3::Cross(u, t);
+}
+
+bool operator==(Quaternion a, Quaternion b) {
+    // q and -q are the same rotation.
+    return std::abs(Quaternion::Dot(a, b)) > 0.999999f;
+}

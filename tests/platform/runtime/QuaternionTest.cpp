@@ -1,0 +1,112 @@
+#include "platform/runtime/Quaternion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+}  // namespace
+
+TEST(Quaternion, PositiveYawTurnsRightPitchTurnsNoseDownRollTurnsUpLeft) {
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
+    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::up(), Vector3::left());
+    ExpectNear(Quaternion::AngleAxis(90, Vector3::up()) * Vector3::forward(), Vector3::right());
+}
+
+TEST(Quaternion, EulerAppliesRollThenPitchThenYaw) {
+    Quaternion combined = Quaternion::Euler(30, 40, 50);
+    Quaternion byHand = Quaternion::AngleAxis(40, Vector3::up()) *
+                        Quaternion::AngleAxis(30, Vector3::right()) *
+                        Quaternion::AngleAxis(50, Vector3::forward());
+    EXPECT_EQ(combined, byHand);
+    // Pitch then yaw: a nose tipped down 90 degrees points down whatever the yaw.
+    ExpectNear(Quaternion::Euler(0, 90, 0) * (Quaternion::Euler(45, 0, 0) * Vector3::forward()),
+               Quaternion::Euler(45, 90, 0) * Vector3::forward());
+}
+
+TEST(Quaternion, EulerAnglesReadBackInZeroTo360) {
+    struct Case { Vector3 in, out; };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 370, 0}, {0, 10, 0}},
+        {{0, 180, 0}, {0, 180, 0}},
+        {{45, 270, 15}, {45, 270, 15}},
+        {{300, 0, 0}, {300, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Vector3 back = Quaternion::Euler(c.in).eulerAngles();
+        ExpectNear(back, c.out, 2e-3f);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0);
+            EXPECT_LT(back[i], 360);
+        }
+    }
+}
+
+TEST(Quaternion, EulerAnglesRoundTripIncludingStraightUpAndDown) {
+    const Vector3 angles[] = {{90, 30, 20}, {270, 30, 20}, {89.99f, 10, 5}, {120, 200, 300}};
+    for (Vector3 a : angles) {
+        Quaternion q = Quaternion::Euler(a);
+        Quaternion back = Quaternion::Euler(q.eulerAngles());
+        EXPECT_LT(Quaternion::Angle(q, back), 0.05f) << a.x << " " << a.y << " " << a.z;
+    }
+    for (float x = -180; x < 180; x += 37)
+        for (float y = -180; y < 180; y += 37)
+            for (float z = -180; z < 180; z += 37) {
+                Quaternion q = Quaternion::Euler(x, y, z);
+                ASSERT_LT(Quaternion::Angle(q, Quaternion::Euler(q.eulerAngles())), 0.05f) << x << " " << y << " " << z;
+            }
+}
+
+TEST(Quaternion, ComposeAppliesTheRightOperandFirst) {
+    Quaternion yaw = Quaternion::Euler(0, 90, 0), pitch = Quaternion::Euler(90, 0, 0);
+    ExpectNear((yaw * pitch) * Vector3::forward(), yaw * (pitch * Vector3::forward()));
+    ExpectNear((yaw * pitch) * Vector3::forward(), Vector3::down());
+    ExpectNear((pitch * yaw) * Vector3::forward(), Vector3::right());
+}
+
+TEST(Quaternion, InverseUndoesARotation) {
+    Quaternion q = Quaternion::Euler(12, 34, 56);
+    Vector3 v{1, 2, 3};
+    ExpectNear(Quaternion::Inverse(q) * (q * v), v);
+    EXPECT_EQ(q * Quaternion::Inverse(q), Quaternion::identity());
+}
+
+TEST(Quaternion, LookRotationPointsForwardAlongTheDirection) {
+    const Vector3 directions[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {0, -1, 0.001f}, {0, 1, 0}, {0, -5, 0}};
+    for (Vector3 d : directions) {
+        Quaternion q = Quaternion::LookRotation(d);
+        ExpectNear(q * Vector3::forward(), d.normalized());
+    }
+    Quaternion level = Quaternion::LookRotation(Vector3{1, 0, 1});
+    ExpectNear(level * Vector3::up(), Vector3::up());
+    ExpectNear(level.eulerAngles(), Vector3{0, 45, 0}, 1e-3f);
+    Quaternion banked = Quaternion::LookRotation(Vector3::forward(), Vector3::right());
+    ExpectNear(banked * Vector3::up(), Vector3::right());
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::zero()), Quaternion::identity());
+}
+
+TEST(Quaternion, FromToRotationIncludingOppositeDirections) {
+    const Vector3 pairs[][2] = {
+        {{0, 0, 1}, {1, 0, 0}}, {{1, 2, 3}, {-3, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 0, 0}, {-2, 0, 0}}};
+    for (const auto& p : pairs) ExpectNear(Quaternion::FromToRotation(p[0], p[1]) * p[0].normalized(), p[1].normalized());
+}
+
+TEST(Quaternion, AngleSlerpAndRotateTowards) {
+    Quaternion a = Quaternion::identity(), b = Quaternion::Euler(0, 90, 0);
+    EXPECT_NEAR(Quaternion::Angle(a, b), 90, 1e-3);
+    EXPECT_NEAR(Quaternion::Angle(a, Quaternion::Euler(0, 270, 0)), 90, 1e-3);  // the short way
+    EXPECT_FLOAT_EQ(Quaternion::Angle(b, b), 0);
+    EXPECT_NEAR(Quaternion::Angle(b, Quaternion::Euler(0, 90.05f, 0)), 0.05f, 1e-3);
+    ExpectNear(Quaternion::Slerp(a, b, 0.5f).eulerAngles(), Vector3{0, 45, 0}, 1e-3f);
+    ExpectNear(Quaternion::Lerp(a, b, 0.5f).eulerAngles(), Vector3{0, 45, 0}, 1e-3f);
+    EXPECT_EQ(Quaternion::Slerp(a, b, 3), b);
+    EXPECT_NEAR(Quaternion::Angle(a, Quaternion::RotateTowards(a, b, 30)), 30, 1e-3);
+    EXPECT_EQ(Quaternion::RotateTowards(a, b, 100), b);
+}
