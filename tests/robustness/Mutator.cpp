@@ -1,5 +1,7 @@
 #include "robustness/Mutator.h"
 
+#include <cctype>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -7,6 +9,10 @@ namespace {
 // NUL, lone UTF-8 lead and continuation bytes, a byte-order mark's first byte.
 constexpr char kInterestingBytes[] = "\"{}[],:-+.eE0919 \t\r\n\\/\0\xff\xc3\xa9\xef=AZaz";
 constexpr std::string_view kInteresting{kInterestingBytes, sizeof(kInterestingBytes) - 1};
+// Values at the edges of what a field holds, and tokens of the wrong type.
+constexpr std::string_view kEdgeValues[] = {
+    "0", "-1", "2147483647", "-2147483648", "2147483648", "4294967296", "99999999999999999999",
+    "1e308", "-1e308", "1e-320", "-0", "1.5", "NaN", "null", "true", "\"x\"", "[]", "{}"};
 }  // namespace
 
 std::size_t Mutator::Between(std::size_t min, std::size_t max) {
@@ -60,6 +66,22 @@ void Mutator::Flood(std::string& data) {
     data.insert(at, std::string(Between(64, 20000), byte));
 }
 
+// A run of digits (a number in text) swapped for an edge value; bytes appended when none.
+void Mutator::ReplaceNumber(std::string& data) {
+    std::string_view value = kEdgeValues[Between(0, std::size(kEdgeValues) - 1)];
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        if (std::isdigit((unsigned char)data[i]) && (i == 0 || !std::isalnum((unsigned char)data[i - 1])))
+            starts.push_back(i);
+    if (starts.empty()) {
+        data += value;
+        return;
+    }
+    std::size_t at = starts[Between(0, starts.size() - 1)], end = at;
+    while (end < data.size() && (std::isdigit((unsigned char)data[end]) || data[end] == '.')) ++end;
+    data.replace(at, end - at, value);
+}
+
 std::string Mutator::Mutate(const std::string& input, const std::vector<std::string>& donors,
                             const std::vector<std::size_t>& hotspots) {
     last_ = Kind(Between(0, std::size_t(Kind::Count) - 1));
@@ -75,6 +97,7 @@ std::string Mutator::Mutate(const std::string& input, const std::vector<std::str
             break;
         case Kind::Splice: data = Splice(data, donors); break;
         case Kind::Flood: Flood(data); break;
+        case Kind::Number: ReplaceNumber(data); break;
         case Kind::Count: break;
     }
     return data;
@@ -89,6 +112,7 @@ const char* Mutator::Name(Kind kind) {
         case Kind::RandomBytes: return "random bytes";
         case Kind::Splice: return "splice";
         case Kind::Flood: return "flood";
+        case Kind::Number: return "edge number";
         case Kind::Count: break;
     }
     return "?";

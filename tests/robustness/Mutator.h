@@ -9,7 +9,7 @@
 /// careless hand edit leave behind. The same seed gives the same sequence of mutants.
 class Mutator {
 public:
-    enum class Kind { BitFlip, Truncate, InsertBytes, OverwriteBytes, RandomBytes, Splice, Flood, Count };
+    enum class Kind { BitFlip, Truncate, InsertBytes, OverwriteBytes, RandomBytes, Splice, Flood, Number, Count };
 
     explicit Mutator(std::uint32_t seed) : rng_(seed) {}
 
@@ -33,6 +33,7 @@ private:
     void Overwrite(std::string& data, const std::vector<std::size_t>& hotspots);
     std::string Splice(const std::string& data, const std::vector<std::string>& donors);
     void Flood(std::string& data);
+    void ReplaceNumber(std::string& data);
 
     std::mt19937 rng_;
     Kind last_ = Kind::BitFlip;
