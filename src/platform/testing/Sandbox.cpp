@@ -1,15 +1,19 @@
 #include "platform/testing/Sandbox.h"
 
+#include "platform/runtime/PlayerLoop.h"
 #include "platform/runtime/StaticState.h"
 #include "platform/storage/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <stdexcept>
 
 namespace platform::testing {
 
 namespace {
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
 std::string MakeTempFolder() {
     auto base = std::filesystem::temp_directory_path() / "redline-test-XXXXXX";
     std::string pattern = base.string();
@@ -30,6 +34,19 @@ Sandbox::~Sandbox() {
     Debug::SetListener(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dataPath_, ignored);
+}
+
+void Sandbox::Step(double seconds) {
+    // A remainder below a nanosecond is rounding left by the subtraction, not a frame.
+    while (seconds > 1e-9) {
+        double frame = std::min(kFrameSeconds, seconds);
+        PlayerLoop::Frame(frame);
+        seconds -= frame;
+    }
+}
+
+void Sandbox::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) PlayerLoop::Frame(kFrameSeconds);
 }
 
 bool Sandbox::Logged(LogType type, const std::string& fragment) const {

@@ -1,0 +1,219 @@
+#include "platform/runtime/Transform.h"
+
+#include "platform/runtime/Debug.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Lifecycle.h"
+#include "platform/runtime/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace {
+Vector3 Apply(const Vector3& x, const Vector3& y, const Vector3& z, const Vector3& v) {
+    return x * v.x + y * v.y + z * v.z;
+}
+float SafeDivide(float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; }
+}  // namespace
+
+const Transform::Pose& Transform::world() const {
+    if (!dirty_) return world_;
+    Vector3 x = localRotation_ * Vector3{localScale_.x, 0, 0};
+    Vector3 y = localRotation_ * Vector3{0, localScale_.y, 0};
+    Vector3 z = localRotation_ * Vector3{0, 0, localScale_.z};
+    if (parent_) {
+        const Pose& p = parent_->world();
+        world_ = {Apply(p.x, p.y, p.z, x), Apply(p.x, p.y, p.z, y), Apply(p.x, p.y, p.z, z),
+                  Apply(p.x, p.y, p.z, localPosition_) + p.origin, p.rotation * localRotation_};
+    } else {
+        world_ = {x, y, z, localPosition_, localRotation_};
+    }
+    dirty_ = false;
+    return world_;
+}
+
+void Transform::MarkDirty() {
+    // A dirty transform's children are dirty already: stop there.
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* child : children_) child->MarkDirty();
+}
+
+Vector3 Transform::position() const { return world().origin; }
+Quaternion Transform::rotation() const { return world().rotation; }
+
+Vector3 Transform::lossyScale() const {
+    const Pose& p = world();
+    return {Vector3::Dot(p.x, p.rotation * Vector3::right()), Vector3::Dot(p.y, p.rotation * Vector3::up()),
+            Vector3::Dot(p.z, p.rotation * Vector3::forward())};
+}
+
+void Transform::setPosition(const Vector3& value) {
+    setLocalPosition(parent_ ? parent_->InverseTransformPoint(value) : value);
+}
+
+void Transform::setRotation(const Quaternion& value) {
+    setLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * value : value);
+}
+
+void Transform::setLocalPosition(const Vector3& value) {
+    localPosition_ = value;
+    MarkDirty();
+}
+
+void Transform::setLocalRotation(const Quaternion& value) {
+    localRotation_ = value.normalized();
+    MarkDirty();
+}
+
+void Transform::setLocalScale(const Vector3& value) {
+    localScale_ = value;
+    MarkDirty();
+}
+
+Vector3 Transform::TransformPoint(const Vector3& point) const {
+    const Pose& p = world();
+    return Apply(p.x, p.y, p.z, point) + p.origin;
+}
+
+Vector3 Transform::TransformVector(const Vector3& vector) const {
+    const Pose& p = world();
+    return Apply(p.x, p.y, p.z, vector);
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+    // Rows of the inverse basis are the cross products of its columns over the determinant.
+    const Pose& p = world();
+    Vector3 yz = Vector3::Cross(p.y, p.z), zx = Vector3::Cross(p.z, p.x), xy = Vector3::Cross(p.x, p.y);
+    float det = Vector3::Dot(p.x, yz);
+    Vector3 d = point - p.origin;
+    return {SafeDivide(Vector3::Dot(yz, d), det), SafeDivide(Vector3::Dot(zx, d), det),
+            SafeDivide(Vector3::Dot(xy, d), det)};
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
+    return Quaternion::Inverse(rotation()) * direction;
+}
+
+void Transform::Translate(const Vector3& translation, Space relativeTo) {
+    setPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
+    Quaternion turn = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self)
+        setLocalRotation(localRotation_ * turn);
+    else
+        setRotation(turn * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
+    Quaternion turn = Quaternion::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self)
+        setLocalRotation(localRotation_ * turn);
+    else
+        setRotation(turn * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+    Vector3 direction = worldPosition - position();
+    if (direction.sqrMagnitude() < 1e-12f) return;
+    setRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Debug::LogError("Transform '{}': child index {} is out of range (it has {})", name(), index,
+                        childCount());
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* at = this;
+    size_t start = 0;
+    while (at && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string_view part(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
+        const Transform* next = nullptr;
+        for (Transform* child : at->children_)
+            if (child->gameObject()->name == part) { next = child; break; }
+        at = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(at == this ? nullptr : at);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    auto& siblings = parent_ ? parent_->children_ : World::roots();
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& siblings = parent_ ? parent_->children_ : World::roots();
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it == siblings.end()) return;
+    siblings.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    auto& siblings = parent_ ? parent_->children_ : World::roots();
+    SetSiblingIndex(static_cast<int>(siblings.size()));
+}
+
+void Transform::Detach() {
+    auto& siblings = parent_ ? parent_->children_ : World::roots();
+    std::erase(siblings, this);
+    parent_ = nullptr;
+}
+
+void Transform::AttachTo(Transform* parent, int index) {
+    auto& siblings = parent ? parent->children_ : World::roots();
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+    parent_ = parent;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (gameObject()->destroyed() || (parent && parent->gameObject()->destroyed())) {
+        Debug::LogError("Transform '{}': cannot move to or from a destroyed object", name());
+        return;
+    }
+    if (parent && parent->IsChildOf(this)) {
+        Debug::LogError("Transform '{}': cannot move under '{}', which is inside it", name(), parent->name());
+        return;
+    }
+    Vector3 position = this->position(), scale = lossyScale();
+    Quaternion rotation = this->rotation();
+    int scene = root()->gameObject()->sceneHandle_;
+    Detach();
+    AttachTo(parent, parent ? parent->childCount() : static_cast<int>(World::roots().size()));
+    if (!parent) gameObject()->sceneHandle_ = scene;
+    MarkDirty();
+    if (worldPositionStays) {
+        Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one();
+        localScale_ = {SafeDivide(scale.x, parentScale.x), SafeDivide(scale.y, parentScale.y),
+                       SafeDivide(scale.z, parentScale.z)};
+        setRotation(rotation);
+        setPosition(position);
+    }
+    Lifecycle::RefreshActivation(gameObject());
+}

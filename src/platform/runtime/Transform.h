@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Quaternion.h"
+#include "platform/runtime/Vector3.h"
+
+#include <string>
+#include <vector>
+
+enum class Space { World, Self };
+
+/// Position, rotation and scale of an object, and its place in the hierarchy. The world
+/// pose is cached and recomputed only after this transform or a parent changed.
+class Transform : public Component {
+public:
+    Transform() = default;
+
+    /// The parent transform; null at a root.
+    Transform* parent() const { return parent_; }
+    /// Moves under `parent` (null: to a root), last among its children. With
+    /// `worldPositionStays` the world pose is kept, else the local one. A parent inside this
+    /// transform's own subtree is refused with an error.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    /// The topmost parent (itself at a root).
+    Transform* root() const;
+    /// Number of direct children.
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// Child `index` in order; null (logged) when out of range.
+    Transform* GetChild(int index) const;
+    /// A child by name, or a path of names ("Panel/Button") below this; inactive ones too.
+    Transform* Find(const std::string& path) const;
+    /// Index among the parent's children (or among the roots of the world).
+    int GetSiblingIndex() const;
+    /// Moves to `index` among the parent's children (clamped).
+    void SetSiblingIndex(int index);
+    /// Moves to the front of its siblings.
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    /// Moves to the back of its siblings.
+    void SetAsLastSibling();
+    /// True when `other` is this transform or one of its parents.
+    bool IsChildOf(const Transform* other) const;
+
+    /// World position in metres.
+    Vector3 position() const;
+    /// Moves to a world position in metres.
+    void setPosition(const Vector3& value);
+    /// World rotation.
+    Quaternion rotation() const;
+    /// Turns to a world rotation.
+    void setRotation(const Quaternion& value);
+    /// Position relative to the parent, in the parent's space.
+    Vector3 localPosition() const { return localPosition_; }
+    /// Moves to a position in the parent's space.
+    void setLocalPosition(const Vector3& value);
+    /// Rotation relative to the parent.
+    Quaternion localRotation() const { return localRotation_; }
+    /// Sets the rotation relative to the parent (normalised).
+    void setLocalRotation(const Quaternion& value);
+    /// Scale relative to the parent, per axis.
+    Vector3 localScale() const { return localScale_; }
+    /// Sets the scale relative to the parent.
+    void setLocalScale(const Vector3& value);
+    /// World scale, per axis (exact without skew).
+    Vector3 lossyScale() const;
+    /// World rotation as Euler degrees, each 0..360.
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    /// Turns to world Euler degrees.
+    void setEulerAngles(const Vector3& degrees) { setRotation(Quaternion::Euler(degrees)); }
+    /// Local rotation as Euler degrees, each 0..360.
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    /// Sets the local rotation from Euler degrees.
+    void setLocalEulerAngles(const Vector3& degrees) { setLocalRotation(Quaternion::Euler(degrees)); }
+    /// World +Z of this transform (unit).
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    /// World +X of this transform (unit).
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    /// World +Y of this transform (unit).
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    /// A local point to world space (position, rotation and scale).
+    Vector3 TransformPoint(const Vector3& point) const;
+    /// A world point to local space.
+    Vector3 InverseTransformPoint(const Vector3& point) const;
+    /// A local direction to world space (rotation only).
+    Vector3 TransformDirection(const Vector3& direction) const { return rotation() * direction; }
+    /// A world direction to local space (rotation only).
+    Vector3 InverseTransformDirection(const Vector3& direction) const;
+    /// A local vector to world space (rotation and scale).
+    Vector3 TransformVector(const Vector3& vector) const;
+
+    /// Moves by `translation` metres along this transform's axes (Self) or the world's.
+    void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+    /// Rotates by Euler degrees about this transform's axes (Self) or the world's.
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    /// Rotates `angle` degrees about `axis`, in this transform's space (Self) or the world's.
+    void Rotate(const Vector3& axis, float angle, Space relativeTo = Space::Self);
+    /// Turns +Z towards a world point, +Y towards `worldUp`.
+    void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up());
+    /// Turns +Z towards another transform's position.
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) {
+        LookAt(target.position(), worldUp);
+    }
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Lifecycle;
+
+    // World basis columns (scaled axes) and origin, so TransformPoint is a few multiplies.
+    struct Pose {
+        Vector3 x, y, z, origin;
+        Quaternion rotation;
+    };
+    const Pose& world() const;
+    void MarkDirty();
+    void Detach();
+    void AttachTo(Transform* parent, int index);
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    mutable Pose world_;
+    mutable bool dirty_ = true;
+};
