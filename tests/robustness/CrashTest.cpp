@@ -21,7 +21,8 @@ constexpr int kKills = 300;
 
 struct Tally {
     int kills = 0;
-    int midGeneration = 0;   // rounds where some key already held the unfinished generation
+    int saveFilesAhead = 0;  // rounds where a save file already held the unfinished generation
+    int prefsAhead = 0;      // the same for a preference
     long generations = 0;    // generations reported complete, over all rounds
     std::size_t strayFiles = 0;
 };
@@ -46,8 +47,10 @@ int Classify(const char* key, const T& value, long finished, Get get) {
     return 0;
 }
 
-/// Reads every key through the game's own API; true when some key was a step ahead.
-bool CheckEveryKey(long finished) {
+constexpr int kSaveFilesAhead = 1, kPrefsAhead = 2;
+
+/// Reads every key through the game's own API; says which store had a key a step ahead.
+int CheckEveryKey(long finished) {
     using S = SerializationManager;
     int ahead = 0;
     ahead |= Classify("coins", S::ReadFileInt("coins", 0), finished, [](auto v) { return v.coins(); });
@@ -58,11 +61,11 @@ bool CheckEveryKey(long finished) {
                       [](auto v) { return v.upgradeCarId(); });
     ahead |= Classify("Sensitivity", S::ReadFileObject("Sensitivity", ObjectValue{}), finished,
                       [](auto v) { return ObjectValue{v.sensitivity()}; });
-    ahead |= Classify("Laps", PlayerPrefs::GetInt("Laps", 0), finished, [](auto v) { return v.laps(); });
-    ahead |= Classify("adTime", PlayerPrefs::GetFloat("adTime", 0), finished, [](auto v) { return v.adTime(); });
-    ahead |= Classify("TrackName", PlayerPrefs::GetString("TrackName", ""), finished,
+    int prefs = Classify("Laps", PlayerPrefs::GetInt("Laps", 0), finished, [](auto v) { return v.laps(); });
+    prefs |= Classify("adTime", PlayerPrefs::GetFloat("adTime", 0), finished, [](auto v) { return v.adTime(); });
+    prefs |= Classify("TrackName", PlayerPrefs::GetString("TrackName", ""), finished,
                       [](auto v) { return v.trackName(); });
-    return ahead != 0;
+    return (ahead ? kSaveFilesAhead : 0) | (prefs ? kPrefsAhead : 0);
 }
 
 /// Files that are neither a value nor the preference database: temporary files a kill left.
@@ -86,6 +89,19 @@ long LastGeneration(const std::vector<std::string>& lines, long finished) {
     return finished;
 }
 
+/// Writes generation 1 with a fresh writer and says how long that took after start-up:
+/// fsyncs and the sanitizer build set the pace, so the kill moments follow it.
+std::chrono::microseconds FirstGenerationTime(const std::string& folder) {
+    ChildProcess writer(REDLINE_CRASH_WRITER, {folder, "1", "1"});
+    std::string line;
+    EXPECT_TRUE(writer.ReadLine(line, std::chrono::seconds(30)) && line == "ready") << "writer did not start";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(writer.ReadLine(line, std::chrono::seconds(30)) && line == "generation 1") << line;
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(writer.Wait(), 0) << "the writer could not write generation 1";
+    return std::chrono::duration_cast<std::chrono::microseconds>(took);
+}
+
 /// One writer run, killed after `delay`; returns the last generation it reported.
 long RunAndKill(const std::string& folder, long finished, std::chrono::microseconds delay) {
     ChildProcess writer(REDLINE_CRASH_WRITER, {folder, std::to_string(finished + 1)});
@@ -102,23 +118,26 @@ long RunAndKill(const std::string& folder, long finished, std::chrono::microseco
 
 TEST(CrashSafety, EveryValueReadsOldOrNewAfterSigkillMidWrite) {
     platform::testing::Sandbox sandbox;
-    ChildProcess first(REDLINE_CRASH_WRITER, {sandbox.dataPath(), "1", "1"});
-    ASSERT_EQ(first.Wait(), 0) << "the writer could not write generation 1";
+    const auto generation = FirstGenerationTime(sandbox.dataPath());
     std::mt19937 rng(kSeed);
-    // Mostly within the first generations of a run, sometimes well into it.
-    std::uniform_int_distribution<int> shortDelay(0, 6000), longDelay(0, 40000);
+    // Kill moments spread over the first three generations a fresh writer makes here.
+    std::uniform_int_distribution<long> delay(0, 3 * generation.count());
     Tally tally;
     long finished = 1;
     for (; tally.kills < kKills && !testing::Test::HasFailure(); ++tally.kills) {
-        int delay = rng() % 4 == 0 ? longDelay(rng) : shortDelay(rng);
-        long reported = RunAndKill(sandbox.dataPath(), finished, std::chrono::microseconds(delay));
+        long reported = RunAndKill(sandbox.dataPath(), finished, std::chrono::microseconds(delay(rng)));
         tally.generations += reported - finished;
         finished = reported;
-        tally.midGeneration += CheckEveryKey(finished);
+        int ahead = CheckEveryKey(finished);
+        tally.saveFilesAhead += (ahead & kSaveFilesAhead) != 0;
+        tally.prefsAhead += (ahead & kPrefsAhead) != 0;
         tally.strayFiles = CountStrayFiles(sandbox.dataPath());
     }
-    std::cout << fmt::format("[ crash    ] seed {}: {} kills, {} generations completed, {} kills left a "
-                             "generation half-written, {} stray temporary files at the end\n",
-                             kSeed, tally.kills, tally.generations, tally.midGeneration, tally.strayFiles);
-    EXPECT_GT(tally.midGeneration, kKills / 10) << "too few kills landed mid-generation to prove anything";
+    std::cout << fmt::format("[ crash    ] seed {}: {} kills over {} us generations; {} generations completed; "
+                             "kills that caught a generation half-done: {} in the save files, {} in the "
+                             "preferences; {} stray temporary files left\n",
+                             kSeed, tally.kills, generation.count(), tally.generations, tally.saveFilesAhead,
+                             tally.prefsAhead, tally.strayFiles);
+    EXPECT_GT(tally.saveFilesAhead, kKills / 10) << "too few kills landed mid-write to prove anything";
+    EXPECT_GT(tally.prefsAhead, kKills / 10) << "too few kills landed mid-write to prove anything";
 }
