@@ -111,7 +111,8 @@ void JudgeDamaged(const Case& c, bool accepted, const Sandbox& sandbox, FuzzTall
 template <typename List>
 void JudgeDuplicates(const List& list, const Case& c, const Sandbox& sandbox, FuzzTally& tally) {
     for (const auto& id : DuplicateIds(list))
-        if (!LoggedAny(sandbox, id)) tally.Fault(c.index, "two definitions share the id \"" + id + "\" without a message");
+        if (!LoggedAny(sandbox, id))
+            tally.Fault(c.index, "two definitions share the id \"" + id + "\" without a message");
 }
 
 void JudgeItems(const Case& c, const Sandbox& sandbox, FuzzTally& tally) {

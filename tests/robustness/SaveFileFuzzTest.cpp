@@ -163,7 +163,8 @@ void RunFile(const std::string& content, const ValidObjects& objects, int index,
         case 2: check(std::string("dflt"), [] { return SaveRecovery::ReadString(kKey, "dflt"); }); break;
         default: check(ObjectValue{2.5f}, [] { return SaveRecovery::ReadObject(kKey, ObjectValue{2.5f}); });
     }
-    for (bool no : {refused[0], refused[1], refused[2], refused[3], recovered}) (no ? tally.refused : tally.accepted)++;
+    for (bool no : {refused[0], refused[1], refused[2], refused[3], recovered})
+        (no ? tally.refused : tally.accepted)++;
     tally.cases += 5;
 }
 }  // namespace
