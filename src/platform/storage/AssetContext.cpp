@@ -37,7 +37,10 @@ void AssetContext::Convert(const nlohmann::json& value, const std::string& field
 
 void AssetContext::Convert(const nlohmann::json& value, const std::string& field, float& out) const {
     if (!value.is_number()) Fail(field, "expected a number" + Got(value));
-    out = value.get<float>();
+    double d = value.get<double>();
+    if (std::abs(d) > std::numeric_limits<float>::max())
+        Fail(field, "number " + value.dump() + " is outside the float range");
+    out = static_cast<float>(d);
 }
 
 void AssetContext::Convert(const nlohmann::json& value, const std::string& field, std::string& out) const {

@@ -10,6 +10,7 @@ public:
         : std::runtime_error(file + ": " + (field.empty() ? reason : "field \"" + field + "\": " + reason)),
           file_(std::move(file)), field_(std::move(field)) {}
 
+    /// The asset file at fault.
     const std::string& file() const { return file_; }
     /// The field at fault; empty when the file as a whole is wrong.
     const std::string& field() const { return field_; }

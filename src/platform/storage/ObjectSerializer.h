@@ -12,6 +12,7 @@ using ObjectValue = std::variant<bool, std::int32_t, float, std::string>;
 /// payload little-endian (a float as its IEEE bits, so it comes back bit for bit).
 class ObjectSerializer {
 public:
+    /// The layout version written after the magic.
     static constexpr std::uint8_t version = 1;
 
     /// The bytes of `value`.

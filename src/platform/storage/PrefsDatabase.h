@@ -32,6 +32,7 @@ public:
     /// Every stored value (to carry on in memory after a failure).
     std::map<std::string, PrefValue> ReadAll();
 
+    /// The database file.
     const std::string& path() const { return path_; }
 
 private:

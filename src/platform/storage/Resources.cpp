@@ -1,6 +1,7 @@
 #include "platform/storage/Resources.h"
 
 #include "platform/runtime/Debug.h"
+#include "platform/runtime/PrefabRegistry.h"
 #include "platform/runtime/StaticState.h"
 #include "platform/storage/FileStore.h"
 #include "platform/storage/StorageError.h"
@@ -55,6 +56,8 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
     return ParseFile(Root() + "/" + path + ".json");
 }
+
+const Prefab* Resources::LoadPrefab(const std::string& path) { return PrefabRegistry::Find(path); }
 
 std::vector<std::string> Resources::JsonFiles(const std::string& folder) {
     std::vector<std::string> files;

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+class Prefab;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +42,9 @@ public:
         });
         return loaded;
     }
+
+    /// The object template registered at `path` ("PlayerVehicles/Storm"); null, logged, when none.
+    static const Prefab* LoadPrefab(const std::string& path);
 
     /// The `*.json` files directly in `<root>/<folder>/`, sorted by file name (full paths).
     static std::vector<std::string> JsonFiles(const std::string& folder);

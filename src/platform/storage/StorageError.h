@@ -7,9 +7,12 @@
 /// operating system's reason.
 class StorageError : public std::runtime_error {
 public:
+    /// An error for `path` with `reason`.
     StorageError(std::string path, std::string reason);
 
+    /// The file that failed.
     const std::string& path() const { return path_; }
+    /// What failed and why (the operating system's words).
     const std::string& reason() const { return reason_; }
 
     /// The reason text for an errno value.

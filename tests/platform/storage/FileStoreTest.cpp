@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -25,6 +26,16 @@ std::vector<std::string> Entries(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Runs `check` in a child process under the "nobody" user id; its result.
+template <typename Check>
+bool AsUnprivilegedUser(Check check) {
+    pid_t child = fork();
+    if (child == 0) _exit(setuid(65534) == 0 && check() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -79,15 +90,26 @@ TEST(FileStore, FullDiskKeepsTheOldValueAndLeavesNoTemporaryFile) {
 }
 
 TEST(FileStore, ReadOnlyFolderKeepsTheOldValue) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     platform::testing::Sandbox sandbox;
     std::string folder = sandbox.dataPath() + "/locked";
     fs::create_directory(folder);
     FileStore::WriteAtomic(folder + "/coins.dat", "7");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(FileStore::WriteAtomic(folder + "/coins.dat", "8"), StorageError);
+    fs::permissions(sandbox.dataPath(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    // Root writes anywhere: try the write as an ordinary user then.
+    auto refused = [&] {
+        try {
+            FileStore::WriteAtomic(folder + "/coins.dat", "8");
+            return false;
+        } catch (const StorageError& error) {
+            return std::string(error.what()).find("Permission denied") != std::string::npos;
+        }
+    };
+    EXPECT_TRUE(geteuid() == 0 ? AsUnprivilegedUser(refused) : refused());
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(FileStore::ReadBytes(folder + "/coins.dat"), "7");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"coins.dat"});
 }
 
 TEST(FileStore, TargetThatIsAFolderFailsAndCleansUp) {

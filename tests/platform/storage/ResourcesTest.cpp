@@ -1,5 +1,7 @@
 #include "platform/storage/Resources.h"
 
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/PrefabRegistry.h"
 #include "platform/testing/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@ TEST_F(ResourcesTest, LoadAllIsInFileNameOrderAndRefusesBrokenAssetsOnly) {
     Write("Stages/05_element.json", R"({"id": "e", "times": [1, "x"]})");
     Write("Stages/06_syntax.json", R"({"id": )");
     Write("Stages/07_array.json", R"([1, 2])");
+    Write("Stages/08_huge.json", R"({"id": "h", "times": [1e300]})");
     Write("Stages/notes.txt", "not an asset");
 
     auto loaded = Resources::LoadAll<Sample>("Stages");
@@ -66,6 +69,7 @@ TEST_F(ResourcesTest, LoadAllIsInFileNameOrderAndRefusesBrokenAssetsOnly) {
     EXPECT_TRUE(sandbox_.Logged(LogType::Error, "05_element.json: field \"times[1]\""));
     EXPECT_TRUE(sandbox_.Logged(LogType::Error, "06_syntax.json"));
     EXPECT_TRUE(sandbox_.Logged(LogType::Error, "07_array.json"));
+    EXPECT_TRUE(sandbox_.Logged(LogType::Error, "08_huge.json: field \"times[0]\": number 1e+300 is outside"));
 }
 
 TEST_F(ResourcesTest, MissingFolderLoadsNothingWithAMessage) {
@@ -85,4 +89,11 @@ TEST_F(ResourcesTest, JsonAssetByPath) {
     EXPECT_EQ(Resources::LoadJson("Stages/01_a")->at("id"), "a");
     EXPECT_EQ(Resources::LoadJson("Stages/none"), std::nullopt);
     EXPECT_TRUE(sandbox_.Logged(LogType::Error, "none.json"));
+}
+
+TEST_F(ResourcesTest, PrefabsByPath) {
+    const Prefab* storm = PrefabRegistry::Register("PlayerVehicles/Storm", [] { return GameObject::Create("Storm"); });
+    EXPECT_EQ(Resources::LoadPrefab("PlayerVehicles/Storm"), storm);
+    EXPECT_EQ(Resources::LoadPrefab("PlayerVehicles/Nope"), nullptr);
+    EXPECT_TRUE(sandbox_.Logged(LogType::Error, "PlayerVehicles/Nope"));
 }
