@@ -1,0 +1,119 @@
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Transform.h"
+#include "platform/testing/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class Hierarchy : public ::testing::Test {
+protected:
+    Hierarchy() {
+        parent = GameObject::Create("parent")->transform();
+        parent->setPosition({10, 0, 0});
+        parent->setRotation(Quaternion::Euler(0, 90, 0));  // +Z turns to +X
+        parent->setLocalScale({2, 2, 2});
+        child = GameObject::Create("child", parent)->transform();
+        child->setLocalPosition({0, 0, 1});
+    }
+    platform::testing::Sandbox sandbox;
+    Transform *parent, *child;
+};
+
+}  // namespace
+
+TEST_F(Hierarchy, WorldPoseComposesTheParents) {
+    ExpectNear(child->position(), {12, 0, 0});
+    EXPECT_EQ(child->rotation(), Quaternion::Euler(0, 90, 0));
+    ExpectNear(child->lossyScale(), {2, 2, 2});
+    ExpectNear(child->forward(), {1, 0, 0});
+    ExpectNear(child->right(), {0, 0, -1});
+    EXPECT_NEAR(child->eulerAngles().y, 90, 1e-3f);
+}
+
+TEST_F(Hierarchy, CachedPoseFollowsAParentThatMoves) {
+    ExpectNear(child->position(), {12, 0, 0});
+    parent->setPosition({0, 5, 0});
+    ExpectNear(child->position(), {2, 5, 0});
+    parent->Rotate({0, -90, 0});
+    ExpectNear(child->position(), {0, 5, 2});
+}
+
+TEST_F(Hierarchy, WorldSettersWorkOutTheLocalValues) {
+    child->setPosition({10, 0, 4});
+    ExpectNear(child->localPosition(), {-2, 0, 0});
+    child->setRotation(Quaternion::identity());
+    EXPECT_EQ(child->localRotation(), Quaternion::Euler(0, -90, 0));
+    child->setEulerAngles({0, -90, 0});
+    EXPECT_NEAR(child->eulerAngles().y, 270, 1e-3f);  // read back in 0..360
+}
+
+TEST_F(Hierarchy, PointsAndDirectionsConvertBothWays) {
+    Vector3 local{1, 2, 3};
+    ExpectNear(child->TransformPoint(local), {12 + 6, 4, -2});
+    ExpectNear(child->InverseTransformPoint(child->TransformPoint(local)), local);
+    ExpectNear(child->TransformDirection({0, 0, 1}), {1, 0, 0});  // no scale on directions
+    ExpectNear(child->InverseTransformDirection({1, 0, 0}), {0, 0, 1});
+    ExpectNear(child->TransformVector({0, 0, 1}), {2, 0, 0});
+}
+
+TEST_F(Hierarchy, SetParentKeepsTheWorldPoseOrTheLocalOne) {
+    Transform* other = GameObject::Create("other")->transform();
+    other->setPosition({0, 0, 100});
+    child->SetParent(other);  // world pose stays
+    ExpectNear(child->position(), {12, 0, 0});
+    ExpectNear(child->localPosition(), {12, 0, -100});
+    ExpectNear(child->lossyScale(), {2, 2, 2});
+    EXPECT_EQ(child->rotation(), Quaternion::Euler(0, 90, 0));
+
+    child->SetParent(parent, false);  // local pose stays
+    ExpectNear(child->localPosition(), {12, 0, -100});
+    ExpectNear(child->position(), parent->TransformPoint({12, 0, -100}));
+
+    child->SetParent(nullptr);
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_EQ(parent->childCount(), 0);
+    ExpectNear(child->position(), parent->TransformPoint({12, 0, -100}));
+}
+
+TEST_F(Hierarchy, SetParentRefusesACycle) {
+    Transform* grandchild = GameObject::Create("grandchild", child)->transform();
+    parent->SetParent(grandchild);
+    EXPECT_TRUE(sandbox.Logged(LogType::Error, "inside it"));
+    EXPECT_EQ(parent->parent(), nullptr);
+    EXPECT_EQ(grandchild->root(), parent);
+}
+
+TEST_F(Hierarchy, ChildrenKeepTheirOrder) {
+    Transform* second = GameObject::Create("second", parent)->transform();
+    Transform* third = GameObject::Create("third", parent)->transform();
+    EXPECT_EQ(parent->childCount(), 3);
+    EXPECT_EQ(parent->GetChild(1), second);
+    EXPECT_EQ(third->GetSiblingIndex(), 2);
+    third->SetAsFirstSibling();
+    EXPECT_EQ(parent->GetChild(0), third);
+    EXPECT_EQ(child->GetSiblingIndex(), 1);
+    EXPECT_EQ(parent->GetChild(3), nullptr);
+    EXPECT_TRUE(sandbox.Logged(LogType::Error, "out of range"));
+    EXPECT_TRUE(third->IsChildOf(parent));
+    EXPECT_FALSE(parent->IsChildOf(third));
+}
+
+TEST_F(Hierarchy, TranslateRotateAndLookAt) {
+    Transform* t = GameObject::Create("t")->transform();
+    t->setRotation(Quaternion::Euler(0, 90, 0));
+    t->Translate({0, 0, 1});
+    ExpectNear(t->position(), {1, 0, 0});
+    t->Translate({0, 0, 1}, Space::World);
+    ExpectNear(t->position(), {1, 0, 1});
+    t->Rotate({0, 90, 0});
+    ExpectNear(t->forward(), {0, 0, -1});
+    t->LookAt(Vector3{1, 0, 5});
+    ExpectNear(t->forward(), {0, 0, 1});
+}
