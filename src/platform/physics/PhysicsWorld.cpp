@@ -127,9 +127,50 @@ void PhysicsWorld::BeforeStep(float seconds) {
 
 void PhysicsWorld::AfterStep() {
     for (Rigidbody* body : bodies_) {
+        StopAtFirstHit(body);
         body->ApplyConstraints();
         body->PullPose();
     }
+}
+
+namespace {
+// The first solid thing a fast body's swept sphere meets, ignoring what it moves away from.
+struct FirstSweepHit : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsWorld& world;
+    const btCollisionObject& self;
+    btVector3 motion;
+
+    FirstSweepHit(const PhysicsWorld& w, const btCollisionObject& s, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), world(w), self(s), motion(to - from) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return &object != &self && object.hasContactResponse() && world.ShouldCollide(self, object);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitNormalLocal.dot(motion) >= 0) return 1.0f;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+}  // namespace
+
+// Bullet sweeps only convex bodies, and ours are compounds: so a body that moved further in
+// the step than half its thinnest collider is swept here and put back where it first
+// touched, keeping its velocity for the next step's contact to stop it.
+void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
+    btRigidBody& rigid = *body->body_;
+    float threshold = rigid.getCcdMotionThreshold();
+    btVector3 from = ToBullet(body->preStepCenter_);
+    btTransform end = rigid.getWorldTransform();
+    if (body->isKinematic_ || threshold <= 0 || (end.getOrigin() - from).length2() <= threshold * threshold) return;
+    btSphereShape probe(rigid.getCcdSweptSphereRadius());
+    btTransform start(end.getRotation(), from);
+    FirstSweepHit first(*this, rigid, from, end.getOrigin());
+    dynamics_->convexSweepTest(&probe, start, end, first);
+    if (!first.hasHit() || first.m_closestHitFraction >= 1.0f) return;
+    end.setOrigin(from.lerp(end.getOrigin(), first.m_closestHitFraction));
+    rigid.setWorldTransform(end);
+    rigid.setInterpolationWorldTransform(end);
 }
 
 void PhysicsWorld::SyncObject(Collider* collider) {

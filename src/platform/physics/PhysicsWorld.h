@@ -79,6 +79,7 @@ private:
     void BeforeStep(float seconds);
     void AfterStep();
     void SyncObject(Collider* collider);
+    void StopAtFirstHit(Rigidbody* body);
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
 

@@ -203,6 +203,7 @@ void Rigidbody::PushPose() {
         pushedRotation_ = rotation;
     }
     preStepVelocity_ = velocity();
+    preStepCenter_ = FromBullet(body_->getWorldTransform().getOrigin());
 }
 
 void Rigidbody::PullPose() {

@@ -100,6 +100,7 @@ private:
     Vector3 pushedPosition_;  // the pose last written to or read from the transform
     Quaternion pushedRotation_;
     Vector3 preStepVelocity_;
+    Vector3 preStepCenter_;  // world centre of mass when the step began
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
