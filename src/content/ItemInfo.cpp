@@ -33,7 +33,11 @@ void ItemInfo::setAccelLevel(int value) { SaveRecovery::Save("accelUpgrade_" + i
 void ItemInfo::OnEnable() { OnSelectItem.Subscribe(this, &ItemInfo::CheckSelectSkin); }
 void ItemInfo::OnDisable() { OnSelectItem.Unsubscribe(this, &ItemInfo::CheckSelectSkin); }
 
-void ItemInfo::SelectItem() { NotifySelectItem(id); }
+// The chosen bike is written first so an interrupted selection still leaves one selected.
+void ItemInfo::SelectItem() {
+    setSelected(true);
+    NotifySelectItem(id);
+}
 void ItemInfo::CheckSelectSkin(std::string _id) { setSelected(_id == id); }
 void ItemInfo::NotifySelectItem(const std::string& _id) { OnSelectItem.Raise(_id); }
 

@@ -1,6 +1,9 @@
 #include "content/StageInfo.h"
 
+#include "career/StarsCounter.h"
+#include "core/GuiManager.h"
 #include "core/SaveRecovery.h"
+#include "services/GameServicesManager.h"
 #include "platform/runtime/Debug.h"
 
 #include <array>
@@ -62,5 +65,24 @@ void StageInfo::ResolveUnlocks(const std::vector<std::unique_ptr<StageInfo>>& st
             else
                 Debug::LogError("{}: field \"unlockStages\": unknown stage id \"{}\" left out", stage->assetFile, id);
         }
+    }
+}
+
+void StageInfo::CompleteLevel(int stars) {
+    if (stars >= 1) {
+        GuiManager::setCoins(GuiManager::coins() + coinsReward);
+        GuiManager::setPlayerPx(GuiManager::playerPx() + pxReward);
+        for (StageInfo* stage : unlockStages) stage->setUnlocked(true);
+    }
+    if (starAmount() >= stars) return;
+    setStarAmount(stars);
+    StarsCounter::SubmitStarsScore();
+    auto& stages = GuiManager::stages();
+    auto* services = GameServicesManager::instance;
+    if (stars >= 3 && !stages.empty() && stages.front()->id == id && services)
+        services->ReportAchievement("firstwin");
+    if (!stages.empty() && stages.back()->id == id) {
+        if (services) services->ReportAchievement("firstseason");
+        StarsCounter::CheckAllStarsFirstSeason();
     }
 }

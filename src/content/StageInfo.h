@@ -48,6 +48,10 @@ public:
     int starAmount() const;
     void setStarAmount(int value);
 
+    /// Records a career finish with 0..3 stars: pays and unlocks on any star, keeps the
+    /// best stars and reports the leaderboard and achievements when they improve.
+    void CompleteLevel(int stars);
+
     /// The member name, as the race configuration and the assets write it.
     static std::string_view ModeName(Modes mode);
     /// The member name, as the race configuration and the assets write it.

@@ -1,6 +1,9 @@
 #include "core/GuiManager.h"
 
+#include "career/ReOpenSeason.h"
+#include "career/StageManager.h"
 #include "core/SaveRecovery.h"
+#include "platform/runtime/Debug.h"
 #include "platform/runtime/StaticState.h"
 #include "platform/storage/Resources.h"
 
@@ -156,3 +159,32 @@ void GuiManager::Reset() {
     stagesR.reset();
     checkingLevelUp = false;
 }
+
+int GuiManager::StarsFromTargets(int pos, const std::vector<int>& targets) {
+    if (targets.empty()) return 3;
+    for (std::size_t i = 0; i < targets.size() && i < 3; ++i)
+        if (pos <= targets[i]) return 3 - static_cast<int>(i);
+    return 0;
+}
+
+void GuiManager::EndGame(int pos) {
+    if (isFinished) return;
+    StageInfo* stage = StageManager::currentStage;
+    if (stage == nullptr) {
+        Debug::LogError("GuiManager: EndGame without a current stage; nothing is paid");
+        return;
+    }
+    isFinished = true;
+    int stars = StarsFromTargets(pos, stage->targets);
+    stage->CompleteLevel(stars);
+    NotifyEndGame(pos, stars);
+    ReOpenSeason::reOpen = true;
+}
+
+void GuiManager::EndQuickRace(int pos) {
+    int stars = pos >= 1 && pos <= 3 ? 4 - pos : 0;
+    NotifyEndGame(pos, stars);
+    ReOpenSeason::reOpen = false;
+}
+
+void GuiManager::NotifyEndGame(int pos, int stars) { OnEndGame.Raise(pos, stars); }

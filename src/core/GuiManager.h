@@ -75,6 +75,16 @@ public:
     static void NotifyChangePlayerPx();
     static void NotifyChangeGas();
 
+    /// Ends a career race at `pos` (1 = winner) once: stars, stage completion, OnEndGame.
+    static void EndGame(int pos);
+    /// Ends a quick race at `pos`: 3, 2, 1 stars for the podium, then OnEndGame.
+    static void EndQuickRace(int pos);
+    /// Raises OnEndGame(pos, stars).
+    static void NotifyEndGame(int pos, int stars);
+    /// Stars for `pos` against `targets` (thresholds, best first): 3 minus the index of the
+    /// first entry `pos` reaches, 0 when it reaches none, 3 for an empty list.
+    static int StarsFromTargets(int pos, const std::vector<int>& targets);
+
     /// Puts the static state back to its start values (tests, a fresh world).
     static void Reset();
 

@@ -142,12 +142,12 @@ TEST(GuiManager, ShippedCatalogueLoadsInFileNameOrder) {
     Sandbox sandbox;
     Resources::setRoot(REDLINE_ASSETS_DIR);
     auto& items = GuiManager::items();
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(&items, &GuiManager::items());
     EXPECT_EQ(GuiManager::GetSelectedItem(), items[0].get());
     auto& stages = GuiManager::stages();
-    ASSERT_EQ(stages.size(), 3u);
-    EXPECT_EQ(stages[0]->id, "stage01");
+    ASSERT_EQ(stages.size(), 12u);
+    EXPECT_EQ(stages[0]->id, "s01");
     EXPECT_EQ(stages[0]->unlockStages, std::vector<StageInfo*>{stages[1].get()});
     EXPECT_TRUE(stages[0]->unlocked());
     EXPECT_FALSE(stages[2]->unlocked());

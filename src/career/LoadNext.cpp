@@ -1,0 +1,11 @@
+#include "career/LoadNext.h"
+
+#include "platform/runtime/SceneManager.h"
+
+void LoadNext::Start() {
+    if (autoLoad) Invoke(&LoadNext::Load, time);
+}
+
+void LoadNext::Load() {
+    SceneManager::LoadScene(sceneName);
+}
