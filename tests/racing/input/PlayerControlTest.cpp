@@ -104,6 +104,24 @@ TEST_F(InputRig, MobileSteersByJoystickOnlyOnceTheRaceRunsOrByTilt) {
     EXPECT_EQ(bike->steerInput(), -1.3f) << "tilt is not limited";
 }
 
+TEST_F(InputRig, TouchSchemeWithoutAJoystickSteersWithItsButtons) {
+    MakeControls();
+    joystick->gameObject()->SetActive(false);  // the joystick's group is hidden
+    Button("Left", Tarvik::ButtonAction::SteerLeft, 0);
+    Button("Right", Tarvik::ButtonAction::SteerRight, 150);
+    MakeRace()->raceStarted = true;
+    MakePlayer(InputTypes::Mobile);
+    input.BeginTouch(1, {200, 650});
+    Frames(4);
+    EXPECT_NEAR(bike->steerInput(), 0.6f, 1e-5);
+    input.EndTouch(1, {200, 650});
+    input.BeginTouch(2, {50, 650});
+    Frames(2);
+    EXPECT_NEAR(bike->steerInput(), 0.0f, 1e-5) << "right falling to 0.3 as left rises to 0.3";
+    Frames(2);
+    EXPECT_NEAR(bike->steerInput(), -0.6f, 1e-5);
+}
+
 TEST_F(InputRig, PauseKeyTogglesTheRaceAndRunsWhilePaused) {
     MakeControls();
     Tarvik::RaceManager* race = MakeRace();
