@@ -1,0 +1,332 @@
+#include "racing/vehicle/Motorbike_Controller.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/runtime/Debug.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Mathf.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/Transform.h"
+#include "racing/sound/SoundManager.h"
+#include "racing/vehicle/EffectEmitter.h"
+#include "racing/vehicle/Wheels.h"
+
+namespace Tarvik {
+
+namespace {
+bool NearZero(float v) { return v > -0.1f && v < 0.1f; }
+}  // namespace
+
+void Motorbike_Controller::setCurrentSpeed(float value) {
+    float previous = currentSpeedR_;
+    currentSpeedR_ = value;
+    if (value >= 100 && previous < 100) NotifyHighSpeed();
+    if (value < 100 && previous >= 100) NotifyEndHighSpeed();
+}
+
+void Motorbike_Controller::setReversing(bool value) {
+    if (value == reversingR_) return;
+    reversingR_ = value;
+    if (value) NotifyReversing();
+    else NotifyEndReversing();
+}
+
+void Motorbike_Controller::setSteerInput(float value) {
+    float previous = steerInputR_;
+    steerInputR_ = value;
+    if (value >= 0.3f) NotifyTiltRight();
+    if (NearZero(value) && NearZero(previous)) NotifyEndTiltRight();
+    if (value <= -0.3f) NotifyTiltLeft();
+    if (NearZero(value)) NotifyEndTiltLeft();
+}
+
+void Motorbike_Controller::SetupGears() {
+    if (numberOfGears < 2) {
+        Debug::LogError("Bike '{}' has {} gears; a bike needs at least 2, so it rides with 2", name(),
+                        numberOfGears);
+        numberOfGears = 2;
+    }
+    gearSpeeds.assign(static_cast<size_t>(numberOfGears), 0.0f);
+    for (int i = 0; i < numberOfGears; ++i)
+        gearSpeeds[static_cast<size_t>(i)] = topSpeed * static_cast<float>(i) / static_cast<float>(numberOfGears);
+    gearSpeeds.back() = topSpeed + 60;
+    currentGear = 1;
+}
+
+void Motorbike_Controller::Start() {
+    SetupBody();
+    SetupWheels();
+    SetupGears();
+    SetupSound();
+    topspeedCache = speedLimit = topSpeed;
+    nitroTopSpeed = nitroAddedSpeed + topSpeed;
+    SetupEffects();
+}
+
+void Motorbike_Controller::SetupBody() {
+    rigid = GetComponent<Rigidbody>();
+    if (!rigid) {
+        Debug::LogError("Bike '{}' has no rigid body: it cannot ride", name());
+        return;
+    }
+    rigid->setCenterOfMass(centerOfMass);
+    rigid->setConstraints(FreezeRotationZ);
+    rigid->setDrag(0.01f);
+    rigid->setAngularDrag(0);
+    rigid->setMaxAngularVelocity(2.0f);
+}
+
+void Motorbike_Controller::SetupWheels() {
+    wheeltransformList = {frontWheelTransform, rearWheelTransform};
+    wheelcolliderList.clear();
+    wheelsComponent.clear();
+    for (WheelCollider* wheel : {frontWheelCollider, rearWheelCollider}) {
+        if (!wheel) {
+            Debug::LogError("Bike '{}' is missing a wheel collider", name());
+            continue;
+        }
+        wheel->mass = 150;
+        wheel->suspensionSpring.spring = 60000;
+        wheel->suspensionSpring.damper = 4500;
+        wheel->wheelDampingRate = 1.0f;
+        wheelcolliderList.push_back(wheel);
+        wheelsComponent.push_back(wheel->GetComponent<Wheels>());
+    }
+}
+
+void Motorbike_Controller::SetupSound() {
+    if (engineAudioSource) {
+        engineAudioSource->clip = engineSound;
+        engineAudioSource->loop = true;
+        engineAudioSource->spatialBlend = 1.0f;
+        engineAudioSource->minDistance = 3;
+        engineAudioSource->Play();
+    }
+    if (nitroAudioSource) {
+        nitroAudioSource->clip = nitroSound;
+        nitroAudioSource->loop = true;
+        nitroAudioSource->spatialBlend = 1.0f;
+        nitroAudioSource->minDistance = 3;
+        nitroAudioSource->Stop();
+    }
+}
+
+void Motorbike_Controller::SetupEffects() {
+    if (brakelightGroup) brakelightGroup->SetActive(false);
+    if (!nitroGroup) return;
+    nitroGroup->SetActive(true);
+    for (EffectEmitter* emitter : nitroGroup->GetComponentsInChildren<EffectEmitter>(true)) emitter->emission = false;
+}
+
+void Motorbike_Controller::Update() {
+    ShiftGears();
+    EngineSound();
+    WheelSlip();
+    WheelModels(Time::deltaTime());
+    MeasureSpeed();
+}
+
+void Motorbike_Controller::ShiftGears() {
+    if (gearSpeeds.size() < 2) return;
+    // Shift up only while a higher gear exists: nitro or a crash can push the speed past the
+    // last gear's limit.
+    bool higherGear = currentGear + 1 < static_cast<int>(gearSpeeds.size());
+    bool rollingForward = rearWheelCollider && rearWheelCollider->rpm() > 0;
+    if (higherGear && currentSpeed() >= gearSpeeds[static_cast<size_t>(currentGear)] && rollingForward)
+        ++currentGear;
+    if (currentGear > 1 && currentSpeed() < gearSpeeds[static_cast<size_t>(currentGear - 1)]) --currentGear;
+}
+
+void Motorbike_Controller::EngineSound() {
+    if (!engineAudioSource || gearSpeeds.empty()) return;
+    float pitch = currentSpeed() / gearSpeeds[static_cast<size_t>(currentGear)] + 1.5f;
+    engineAudioSource->pitch = Mathf::MoveTowards(engineAudioSource->pitch, pitch, 0.1f);
+    engineAudioSource->volume = Mathf::MoveTowards(engineAudioSource->volume, Mathf::Abs(motorInput) + 0.75f, 0.05f);
+}
+
+void Motorbike_Controller::WheelSlip() {
+    for (size_t i = 0; i < wheelcolliderList.size() && i < wheelsComponent.size(); ++i) {
+        Wheels* wheels = wheelsComponent[i];
+        if (!wheels) continue;
+        WheelHit hit;
+        bool grounded = wheelcolliderList[i]->GetGroundHit(hit);
+        wheels->shouldEmit = grounded && (Mathf::Abs(hit.forwardSlip) >= forwardSlipLimit ||
+                                          Mathf::Abs(hit.sidewaysSlip) >= sidewaySlipLimit);
+    }
+}
+
+void Motorbike_Controller::WheelModels(float seconds) {
+    WheelCollider* colliders[2] = {frontWheelCollider, rearWheelCollider};
+    float steer = frontWheelCollider ? frontWheelCollider->steerAngle : 0.0f;
+    for (int i = 0; i < 2; ++i) {
+        Transform* model = wheeltransformList.size() > static_cast<size_t>(i) ? wheeltransformList[i] : nullptr;
+        if (!model || !colliders[i]) continue;
+        wheelSpin_[i] = Mathf::Repeat(wheelSpin_[i] + colliders[i]->rpm() / 60 * 360 * seconds, 360);
+        model->setLocalRotation(Quaternion::Euler(wheelSpin_[i], i == 0 ? steer : 0.0f, 0));
+    }
+    if (handlebars && frontWheelCollider)
+        handlebars->transform()->setRotation(frontWheelCollider->transform()->rotation() *
+                                             Quaternion::AngleAxis(steer, Vector3::up()));
+}
+
+void Motorbike_Controller::MeasureSpeed() {
+    if (!rigid) return;
+    // Written once, already rounded: writing the raw value first would raise the high-speed
+    // event and its end in one frame whenever rounding moves the speed back across 100.
+    float speed = rigid->velocity().magnitude() * unitFactor();
+    setCurrentSpeed(Mathf::Abs(static_cast<float>(Mathf::RoundToInt(speed))));
+}
+
+void Motorbike_Controller::FixedUpdate() {
+    if (!rigid || !frontWheelCollider || !rearWheelCollider) return;
+    float seconds = Time::fixedDeltaTime();
+    if (controllable) Ride(seconds);
+    LimitSpeed();
+    WheelModels(Time::deltaTime());
+    Downforce();
+    Lean(seconds);
+    velocityDir = transform()->InverseTransformDirection(rigid->velocity());
+}
+
+void Motorbike_Controller::Ride(float seconds) {
+    if (currentSpeed() <= speedLimit)
+        rearWheelCollider->motorTorque = reversing() ? -engineTorque * brakeInput : engineTorque * motorInput;
+    Steer();
+    Brake();
+    SteerHelper();
+    rearWheelCollider->sidewaysFriction.stiffness = traction + 1;
+    UpdateReversing();
+    if (currentSpeed() < speedLimit && motorInput > 0) rigid->AddForce(transform()->forward() * boost);
+    if (enableSlipstream) Slipstream();
+    if (enableNitro) Nitro(seconds);
+}
+
+void Motorbike_Controller::Steer() {
+    currentSteerAngle = Mathf::Lerp(maxSteerAngle, maxSteerAngle * 0.5f, currentSpeed() / (topSpeed * 3));
+    float angle = currentSteerAngle * steerInput() / sensitivityFactor;
+    frontWheelCollider->steerAngle = Mathf::Clamp(angle, -maxSteerAngle, maxSteerAngle);
+}
+
+void Motorbike_Controller::Brake() {
+    if (!reversing() && brakeInput > 0) {
+        rigid->AddForce(-transform()->forward() * brakeForce);
+        rearWheelCollider->brakeTorque = brakeTorque * brakeInput;
+        rearWheelCollider->motorTorque = 0;
+    } else {
+        rearWheelCollider->brakeTorque = 0;
+        frontWheelCollider->brakeTorque = 0;
+    }
+    if (motorInput == 0 && brakeInput == 0 && rigid->velocity().magnitude() > 1) {
+        float direction = velocityDir.z >= 0.01f ? -1.0f : 1.0f;
+        rigid->AddForce(transform()->forward() * (250 * direction));
+    }
+    // Lit while braking too, which is what a rider behind expects to see.
+    if (brakelightGroup) {
+        bool lit = motorInput < 0 || brakeInput > 0;
+        if (brakelightGroup->activeSelf() != lit) brakelightGroup->SetActive(lit);
+    }
+}
+
+bool Motorbike_Controller::BothWheelsGrounded() const {
+    WheelHit front, rear;
+    return frontWheelCollider->GetGroundHit(front) && rearWheelCollider->GetGroundHit(rear) &&
+           front.normal != Vector3::zero() && rear.normal != Vector3::zero();
+}
+
+void Motorbike_Controller::SteerHelper() {
+    if (!BothWheelsGrounded()) return;
+    float heading = transform()->eulerAngles().y;
+    float change = heading - currentRotation;
+    if (Mathf::Abs(change) < 10) {
+        Quaternion turn = Quaternion::AngleAxis(change * steerHelper, Vector3::up());
+        rigid->setVelocity(turn * rigid->velocity());
+    }
+    currentRotation = heading;
+}
+
+void Motorbike_Controller::UpdateReversing() {
+    if (brakeInput > 0 && velocityDir.z <= 0.01f) {
+        setReversing(true);
+        speedLimit = 10;
+    } else {
+        setReversing(false);
+        speedLimit = topSpeed;
+    }
+}
+
+void Motorbike_Controller::Slipstream() {
+    if (currentSpeed() <= 40 || motorInput <= 0) return;
+    Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
+    RaycastHit hit;
+    int mask = Physics::kAllLayers & ~(1 << LayerMask::kIgnoreCollision);
+    if (!Physics::Raycast(origin, transform()->forward(), hit, slipstreamRayLength, mask)) return;
+    Transform* other = hit.transform();
+    if (!other || other->root() == transform()->root()) return;
+    // Another racer's bike: its root drives with a controller of its own.
+    if (!other->root()->GetComponent<Motorbike_Controller>()) return;
+    rigid->AddForce(transform()->forward() * slipstreamStrength, ForceMode::Acceleration);
+}
+
+void Motorbike_Controller::Nitro(float seconds) {
+    bool burning = usingNitro && nitroCapacity > 0 && motorInput > 0;
+    float ease = 2 * seconds;
+    if (burning) {
+        topSpeed = nitroTopSpeed;
+        nitroCapacity = Mathf::MoveTowards(nitroCapacity, 0, nitroDepletionRate * seconds);
+        rigid->AddForce(transform()->forward() * nitroStrength, ForceMode::Acceleration);
+        if (nitroAudioSource) {
+            if (!nitroAudioSource->isPlaying()) nitroAudioSource->Play();
+            nitroAudioSource->volume = Mathf::Lerp(nitroAudioSource->volume, 1.0f, ease);
+            nitroAudioSource->pitch = Mathf::Lerp(nitroAudioSource->pitch, 1.5f, ease);
+        }
+        if (nitroGroup)
+            for (EffectEmitter* emitter : nitroGroup->GetComponentsInChildren<EffectEmitter>()) emitter->Emit(1);
+        return;
+    }
+    if (nitroAudioSource) {
+        nitroAudioSource->volume = Mathf::Lerp(nitroAudioSource->volume, 0.0f, ease);
+        nitroAudioSource->pitch = Mathf::Lerp(nitroAudioSource->pitch, 1.0f, ease);
+    }
+    topSpeed = topspeedCache;
+    if (!usingNitro) nitroCapacity = Mathf::MoveTowards(nitroCapacity, 1, nitroRegenerationRate * seconds);
+}
+
+void Motorbike_Controller::LimitSpeed() {
+    if (currentSpeed() <= speedLimit) return;
+    rigid->setVelocity(rigid->velocity().normalized() * (speedLimit / unitFactor()));
+    rearWheelCollider->motorTorque = 0;
+}
+
+void Motorbike_Controller::Downforce() {
+    rigid->AddForce(-transform()->up() * (downforce * rigid->velocity().magnitude()));
+}
+
+void Motorbike_Controller::Lean(float seconds) {
+    if (!chassis) return;
+    float direction = velocityDir.z > 0 ? -1.0f : 1.0f;
+    float yawRate = transform()->InverseTransformDirection(rigid->angularVelocity()).y;
+    lean = Mathf::Lerp(lean, direction * yawRate * leanAmount, seconds * leanDamping);
+    lean = Mathf::Clamp(lean, -maxLeanAngle, maxLeanAngle);
+    Transform* body = chassis->transform();
+    body->setLocalRotation(Quaternion::Euler(0, body->localEulerAngles().y, lean));
+    Vector3 angles = transform()->eulerAngles();
+    transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
+    rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
+}
+
+void Motorbike_Controller::OnCollisionEnter(const Collision& collision) {
+    if (collision.relativeVelocity.magnitude() < 5) return;
+    if (!SoundManager::instance || crashSounds.empty()) return;
+    float volume = Mathf::InverseLerp(5, 100, currentSpeed());
+    for (const ContactPoint& contact : collision.contacts) {
+        const AudioClip& clip = crashSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(crashSounds.size())))];
+        SoundManager::instance->PlayClip(clip, contact.point, volume, 1.0f);
+    }
+}
+
+}  // namespace Tarvik

@@ -1,0 +1,127 @@
+#include "PhysicsFixture.h"
+
+#include "platform/physics/Physics.h"
+
+#include <cmath>
+
+TEST_F(PhysicsTest, BoxFallsAndRestsOnMeshRoad) {
+    MakeRoad();
+    Rigidbody* box = MakeBox({0, 3, 0});
+    Steps(150);
+    EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.03f);
+    EXPECT_LT(box->velocity().magnitude(), 0.05f);
+}
+
+TEST_F(PhysicsTest, FastBodyDoesNotTunnelThroughThinRoad) {
+    MakeRoad();
+    Rigidbody* box = MakeBox({0, 5, 0}, 200, {1, 0.5f, 2});
+    box->setVelocity({0, -100, 0});  // 2 m a step against a road of no thickness
+    Steps(30);
+    EXPECT_GT(box->transform()->position().y, 0.0f);
+    EXPECT_LT(box->transform()->position().y, 1.0f);
+}
+
+TEST_F(PhysicsTest, DragScalesVelocityEachStep) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* body = MakeBox({0, 10, 0});
+    body->setDrag(2);
+    body->setAngularDrag(5);
+    body->setVelocity({10, 0, 0});
+    body->setAngularVelocity({0, 1, 0});
+    Steps(3);
+    EXPECT_NEAR(body->velocity().x, 10 * std::pow(1 - 2 * 0.02f, 3), 1e-3f);
+    EXPECT_NEAR(body->angularVelocity().y, std::pow(1 - 5 * 0.02f, 3), 1e-3f);
+    body->setDrag(100);  // 1 - drag·dt is negative: the body stops, it does not reverse
+    Steps(1);
+    EXPECT_EQ(body->velocity(), Vector3::zero());
+}
+
+TEST_F(PhysicsTest, PositiveYawSpinTurnsRightSeenFromAbove) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* body = MakeBox({0, 10, 0});
+    body->setAngularDrag(0);
+    body->setAngularVelocity({0, 1, 0});
+    Steps(10);  // 0.2 rad
+    Vector3 forward = body->transform()->forward();
+    EXPECT_NEAR(forward.x, std::sin(0.2f), 1e-3f);
+    EXPECT_NEAR(body->transform()->eulerAngles().y, 0.2f * 57.29578f, 0.05f);
+}
+
+TEST_F(PhysicsTest, FrozenRotationAxesAreTheBodysOwn) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* body = MakeBox({0, 10, 0});
+    body->transform()->setRotation(Quaternion::Euler(0, 90, 0));  // own forward is world +X
+    body->setConstraints(FreezeRotationZ);
+    body->setAngularDrag(0);
+    body->AddTorque({5, 0, 0}, ForceMode::Impulse);  // about the body's own roll axis
+    body->AddTorque({0, 2, 0}, ForceMode::Impulse);  // yaw stays free
+    Steps(5);
+    Vector3 local = body->transform()->InverseTransformDirection(body->angularVelocity());
+    EXPECT_NEAR(local.z, 0, 1e-4f);
+    EXPECT_GT(local.y, 0.1f);
+    EXPECT_NEAR(body->transform()->eulerAngles().z, 0, 0.01f);
+}
+
+TEST_F(PhysicsTest, ForceModesScaleByMassOrNot) {
+    Physics::gravity = Vector3::zero();
+    struct Case { ForceMode mode; float expected; } cases[] = {
+        {ForceMode::Force, 10 * 0.02f / 4},       // N over one step on 4 kg
+        {ForceMode::Acceleration, 10 * 0.02f},    // m/s² over one step
+        {ForceMode::Impulse, 10.0f / 4},          // N·s on 4 kg
+        {ForceMode::VelocityChange, 10.0f},       // m/s
+    };
+    for (const Case& c : cases) {
+        Rigidbody* body = MakeBox({0, 10, 0}, 4);
+        Steps(1);
+        body->AddForce({10, 0, 0}, c.mode);
+        Steps(1);
+        EXPECT_NEAR(body->velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode);
+        Object::Destroy(body->gameObject());
+        Steps(1);
+    }
+}
+
+TEST_F(PhysicsTest, RelativeForceFollowsTheBodysAxes) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* body = MakeBox({0, 10, 0});
+    body->transform()->setRotation(Quaternion::Euler(0, 90, 0));
+    Steps(1);
+    body->AddRelativeForce({0, 0, 1}, ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, 1, 1e-4f);
+    EXPECT_NEAR(body->velocity().z, 0, 1e-4f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesOthers) {
+    MakeRoad();
+    Rigidbody* pusher = MakeBox({-2, 0.5f, 0}, 1, {1, 1, 1}, "Pusher");
+    pusher->setIsKinematic(true);
+    Rigidbody* box = MakeBox({0, 0.5f, 0});
+    for (int i = 0; i < 50; ++i) {
+        pusher->transform()->setPosition({-2 + 0.05f * static_cast<float>(i), 0.5f, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform()->position().x, 0.45f, 1e-4f);
+    EXPECT_GT(box->transform()->position().x, 0.9f);
+}
+
+TEST_F(PhysicsTest, TeleportedBodyKeepsItsNewPose) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* body = MakeBox({0, 10, 0});
+    Steps(2);
+    body->transform()->setPosition({5, 1, 5});
+    Steps(1);
+    EXPECT_EQ(body->transform()->position(), Vector3(5, 1, 5));
+}
+
+TEST_F(PhysicsTest, ChildCollidersJoinTheBodyAtTheirOffset) {
+    MakeRoad();
+    Rigidbody* body = MakeBox({0, 2, 0});
+    GameObject* foot = GameObject::Create("Foot", body->transform());
+    foot->transform()->setLocalPosition({0, -1, 0});
+    foot->AddComponent<BoxCollider>()->setSize({1, 1, 1});
+    Steps(150);
+    // The child box rests on the road, holding the body one metre above it.
+    EXPECT_NEAR(body->transform()->position().y, 1.5f, 0.03f);
+    EXPECT_EQ(foot->GetComponent<BoxCollider>()->attachedRigidbody(), body);
+}
