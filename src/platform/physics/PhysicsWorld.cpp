@@ -202,6 +202,7 @@ void PhysicsWorld::SyncLayer(Rigidbody* body) {
 void PhysicsWorld::AddBody(Rigidbody* body) {
     body->layer_ = body->gameObject()->layer;
     body->body_->setUserIndex(body->layer_);
+    body->body_->forceActivationState(DISABLE_DEACTIVATION);  // also lifts Bullet's stop after an overflow
     dynamics_->addRigidBody(body->body_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     body->inWorld_ = true;
 }

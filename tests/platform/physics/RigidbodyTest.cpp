@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include "platform/physics/Physics.h"
+#include "platform/runtime/StaticState.h"
 
 #include <cmath>
 
@@ -124,4 +125,70 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheBodyAtTheirOffset) {
     // The child box rests on the road, holding the body one metre above it.
     EXPECT_NEAR(body->transform()->position().y, 1.5f, 0.03f);
     EXPECT_EQ(foot->GetComponent<BoxCollider>()->attachedRigidbody(), body);
+}
+
+TEST_F(PhysicsTest, BodyWithoutCollidersStillFalls) {
+    GameObject* ghost = GameObject::Create("Ghost");
+    ghost->transform()->setPosition({0, 10, 0});
+    auto* body = ghost->AddComponent<Rigidbody>();
+    Steps(50);  // 1 s
+    EXPECT_NEAR(body->velocity().y, -9.81f, 0.05f);
+    EXPECT_LT(ghost->transform()->position().y, 6);
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirBodyAsItComesAndGoes) {
+    MakeRoad();
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->setPosition({0, 3, 0});
+    auto* box = crate->AddComponent<BoxCollider>();
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);  // static until a body comes
+    auto* body = crate->AddComponent<Rigidbody>();
+    Steps(100);
+    EXPECT_EQ(box->attachedRigidbody(), body);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.03f);
+    body->setEnabled(false);  // static again: a ray still finds it where it stopped
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider, box);
+    box->setEnabled(false);
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->name(), "Road");
+}
+
+TEST_F(PhysicsTest, DestroyingABodyWithChildCollidersLeavesNothingBehind) {
+    MakeRoad();
+    Rigidbody* body = MakeBox({0, 1, 0});
+    GameObject* child = GameObject::Create("Bumper", body->transform());
+    child->AddComponent<BoxCollider>();
+    Steps(5);
+    Object::Destroy(body->gameObject());
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->name(), "Road");
+}
+
+TEST_F(PhysicsTest, SameStartSameRace) {
+    auto run = [this] {
+        MakeRoad();
+        std::vector<Rigidbody*> boxes;
+        for (int i = 0; i < 6; ++i) {
+            boxes.push_back(MakeBox({0.3f * static_cast<float>(i), 1 + 1.1f * static_cast<float>(i), 0}));
+            boxes.back()->setAngularVelocity({0.5f, 0.2f * static_cast<float>(i), 0});
+        }
+        Steps(120);
+        std::vector<float> pose;
+        for (Rigidbody* b : boxes) {
+            Vector3 p = b->transform()->position();
+            Quaternion q = b->transform()->rotation();
+            pose.insert(pose.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return pose;
+    };
+    std::vector<float> first = run();
+    StaticState::ResetAll();
+    EXPECT_EQ(run(), first);  // bit for bit
 }
