@@ -39,24 +39,42 @@ public:
     /// True when the object's tag is `value`.
     bool CompareTag(const std::string& value) const;
 
+    /// The object's first component of type T; null when none.
     template <typename T> T* GetComponent() const;
+    /// Every component of type T on the object.
     template <typename T> std::vector<T*> GetComponents() const;
+    /// GameObject::GetComponentInChildren on this object.
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    /// GameObject::GetComponentsInChildren on this object.
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// GameObject::GetComponentInParent on this object.
     template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
 
+    /// Once, when the object is first active (after its whole scene or prefab is built).
     virtual void Awake() {}
+    /// Each time the component becomes enabled on an active object.
     virtual void OnEnable() {}
+    /// Once, before the first FixedUpdate or Update.
     virtual void Start() {}
+    /// Every fixed step (Time::fixedDeltaTime() seconds), before physics.
     virtual void FixedUpdate() {}
+    /// Every frame.
     virtual void Update() {}
+    /// Every frame, after every Update, timed call and routine.
     virtual void LateUpdate() {}
+    /// Each time the component stops being enabled on an active object.
     virtual void OnDisable() {}
+    /// Once, when a component that ever woke is destroyed.
     virtual void OnDestroy() {}
+    /// When the object's body starts touching another (from the physics layer).
     virtual void OnCollisionEnter(const Collision&) {}
+    /// When another collider enters a trigger of this object.
     virtual void OnTriggerEnter(Collider&) {}
+    /// Every fixed step while another collider stays in a trigger of this object.
     virtual void OnTriggerStay(Collider&) {}
+    /// When another collider leaves a trigger of this object.
     virtual void OnTriggerExit(Collider&) {}
+    /// When the animator sets up inverse kinematics for `layerIndex`.
     virtual void OnAnimatorIK(int /*layerIndex*/) {}
 
     /// Calls `method` on this component after `seconds` of scaled time.
@@ -88,6 +106,7 @@ public:
     /// Stops every routine started on this component.
     void StopAllCoroutines();
 
+    /// A component method that a timed call makes.
     using Method = void (Component::*)();
 
 private:

@@ -29,6 +29,7 @@ public:
     /// Activates or deactivates; runs OnEnable top-down or OnDisable in reverse through the
     /// children that change, and stops the routines of those that go inactive.
     void SetActive(bool value);
+    /// The object's transform (its first component).
     Transform* transform() const { return transform_; }
     /// The scene this object belongs to (its root's).
     Scene scene() const;
@@ -40,10 +41,13 @@ public:
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args);
 
+    /// The first component of type T; null when none.
     template <typename T> T* GetComponent() const;
+    /// Every component of type T, in order.
     template <typename T> std::vector<T*> GetComponents() const;
     /// Self first, then children depth-first; only active objects unless `includeInactive`.
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    /// Every component of type T on self and children, depth-first.
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     /// Self first, then each parent up to the root.
     template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
@@ -55,6 +59,7 @@ public:
     static GameObject* Find(const std::string& path);
     /// The first active object with `tag`; null when none.
     static GameObject* FindWithTag(const std::string& tag);
+    /// FindWithTag(tag).
     static GameObject* FindGameObjectWithTag(const std::string& tag) { return FindWithTag(tag); }
     /// Every active object with `tag`, in creation order.
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);

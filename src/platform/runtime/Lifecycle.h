@@ -23,12 +23,16 @@ public:
     static void BeginBatch();
     /// Ends a batch; the outermost end awakens the waiting components in creation order.
     static void EndBatch();
+    /// True while a scene or prefab is being built.
     static bool batching() { return batchDepth_ > 0; }
 
     /// Runs Start on every enabled component that has not started yet.
     static void RunStarts();
+    /// FixedUpdate of every started, enabled component that has one.
     static void RunFixedUpdate();
+    /// Update of every started, enabled component that has one.
     static void RunUpdate();
+    /// LateUpdate of every started, enabled component that has one.
     static void RunLateUpdate();
 
     /// Marks a component destroyed: OnDestroy (if it ever awoke and `callHook`), its timed

@@ -13,6 +13,7 @@ struct Quaternion;
 /// destruction and creation from prefabs.
 class Object {
 public:
+    /// Gives the object its instance id.
     Object();
     virtual ~Object() = default;
     Object(const Object&) = delete;
@@ -36,6 +37,7 @@ public:
     /// Builds a prefab's tree under `parent`, keeping the prefab's local pose.
     static GameObject* Instantiate(const Prefab* prefab, Transform* parent);
     static GameObject* Instantiate(const Prefab& prefab) { return Instantiate(&prefab); }
+    /// Instantiate(&prefab, position, rotation).
     static GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation) {
         return Instantiate(&prefab, position, rotation);
     }

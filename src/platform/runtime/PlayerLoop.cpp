@@ -1,6 +1,7 @@
 #include "platform/runtime/PlayerLoop.h"
 
 #include "platform/runtime/AudioHook.h"
+#include "platform/runtime/Debug.h"
 #include "platform/runtime/InputHook.h"
 #include "platform/runtime/Lifecycle.h"
 #include "platform/runtime/PhysicsHook.h"
@@ -24,6 +25,7 @@ PhysicsHook* PlayerLoop::physics_ = &nullPhysics;
 RenderHook* PlayerLoop::render_ = &nullRender;
 AudioHook* PlayerLoop::audio_ = &nullAudio;
 int PlayerLoop::fixedStepsLastFrame_ = 0;
+bool PlayerLoop::inFrame_ = false;
 
 struct PlayerLoopReset {
     PlayerLoopReset() { StaticState::Register([] { PlayerLoop::Reset(); }); }
@@ -36,6 +38,7 @@ void PlayerLoop::Reset() {
     render_ = &nullRender;
     audio_ = &nullAudio;
     fixedStepsLastFrame_ = 0;
+    inFrame_ = false;
 }
 
 void PlayerLoop::SetInput(InputHook* hook) { input_ = hook ? hook : &nullInput; }
@@ -44,6 +47,14 @@ void PlayerLoop::SetRender(RenderHook* hook) { render_ = hook ? hook : &nullRend
 void PlayerLoop::SetAudio(AudioHook* hook) { audio_ = hook ? hook : &nullAudio; }
 
 void PlayerLoop::Frame(double unscaledDeltaSeconds) {
+    if (inFrame_) {
+        Debug::LogError("PlayerLoop::Frame was called from inside a frame: ignored");
+        return;
+    }
+    struct InFrame {
+        InFrame() { inFrame_ = true; }
+        ~InFrame() { inFrame_ = false; }  // also when a back-end throws
+    } inFrame;
     Time::BeginFrame(unscaledDeltaSeconds);
     input_->Poll();
     FixedSteps();

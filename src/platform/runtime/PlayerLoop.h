@@ -24,15 +24,19 @@ class PlayerLoop {
 public:
     static constexpr int kMaxFixedStepsPerFrame = 5;
 
-    /// Runs one frame that lasted `unscaledDeltaSeconds` (negative counts as 0).
+    /// Runs one frame that lasted `unscaledDeltaSeconds` (negative counts as 0). Refused,
+    /// with an error, from inside a frame.
     static void Frame(double unscaledDeltaSeconds);
     /// Fixed steps the latest frame ran.
     static int fixedStepsLastFrame() { return fixedStepsLastFrame_; }
 
     /// Plugs in a back-end (not owned); null restores the headless one.
     static void SetInput(InputHook* hook);
+    /// Plugs in the physics back-end (null: none).
     static void SetPhysics(PhysicsHook* hook);
+    /// Plugs in the renderer (null: headless).
     static void SetRender(RenderHook* hook);
+    /// Plugs in the audio back-end (null: silent).
     static void SetAudio(AudioHook* hook);
 
 private:
@@ -45,4 +49,5 @@ private:
     static RenderHook* render_;
     static AudioHook* audio_;
     static int fixedStepsLastFrame_;
+    static bool inFrame_;
 };

@@ -12,6 +12,7 @@ class Prefab {
 public:
     using Builder = std::function<GameObject*()>;
 
+    /// A template named `name` made by `builder`.
     Prefab(std::string name, Builder builder) : name_(std::move(name)), builder_(std::move(builder)) {}
 
     /// The template's name (the last part of its path).

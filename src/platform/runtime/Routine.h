@@ -43,6 +43,7 @@ public:
     };
 
     Routine() = default;
+    /// Takes over the routine; `other` is left empty.
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept;
     ~Routine();
@@ -51,8 +52,11 @@ public:
     Handle Release() { return std::exchange(handle_, {}); }
 
     // Awaiting a routine runs it inside the caller until it ends.
+    /// True for an empty or ended routine: nothing to wait for.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    /// Runs this routine inside `caller`, which resumes when it ends.
     std::coroutine_handle<> await_suspend(Handle caller) noexcept;
+    /// Nothing to hand back.
     void await_resume() const noexcept {}
 
 private:

@@ -55,7 +55,7 @@ void RoutineScheduler::Resume(size_t index) {
 
 bool RoutineScheduler::Due(const Routine::Wait& wait, Routine::WaitKind phase) {
     using Kind = Routine::WaitKind;
-    constexpr double epsilon = 1e-9;
+    constexpr double epsilon = Time::kDueTolerance;
     if (phase == Kind::FixedUpdate) return wait.kind == Kind::FixedUpdate && wait.phase <= fixedPhases_;
     if (phase == Kind::EndOfFrame) return wait.kind == Kind::EndOfFrame && wait.phase <= endOfFramePhases_;
     switch (wait.kind) {

@@ -29,8 +29,9 @@ public:
     /// After rendering: WaitForEndOfFrame.
     static void ResumeEndOfFrame();
 
-    /// The numbers the phase waits aim at (the next phase of each kind).
+    /// The number of the next WaitForFixedUpdate phase (what that wait aims at).
     static std::uint64_t nextFixedPhase() { return fixedPhases_ + 1; }
+    /// The number of the next end-of-frame phase (what WaitForEndOfFrame aims at).
     static std::uint64_t nextEndOfFramePhase() { return endOfFramePhases_ + 1; }
 
     /// Frees the frames of ended and stopped routines.

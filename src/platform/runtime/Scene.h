@@ -9,6 +9,7 @@ class GameObject;
 class Scene {
 public:
     Scene() = default;
+    /// A scene as loaded under `handle`.
     Scene(int handle, std::string name, int buildIndex)
         : handle_(handle), name_(std::move(name)), buildIndex_(buildIndex) {}
 

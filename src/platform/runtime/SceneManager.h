@@ -20,7 +20,8 @@ public:
     static int AddToBuildList(const std::string& name, Builder builder);
     /// Scenes in the build list.
     static int sceneCountInBuildSettings();
-    /// Loads the named scene at the end of this frame; an unknown name is logged and ignored.
+    /// Loads the named scene at the end of this frame (a later request in the same frame
+    /// wins); an unknown name is logged and ignored.
     static void LoadScene(const std::string& name);
     /// Loads the scene at `buildIndex` at the end of this frame; out of range: logged, ignored.
     static void LoadScene(int buildIndex);

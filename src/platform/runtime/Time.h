@@ -35,6 +35,10 @@ public:
     /// True while FixedUpdate and the physics step run.
     static bool inFixedTimeStep();
 
+    /// Seconds by which a wait, timed call or delayed destroy may be early and still count as
+    /// due: durations come as floats, and 0.1f is a little over 0.1.
+    static constexpr double kDueTolerance = 1e-6;
+
     /// Scaled seconds since start, full precision (what waits and timed calls compare).
     static double timeAsDouble();
     /// Unscaled seconds since start, full precision.

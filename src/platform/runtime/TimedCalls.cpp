@@ -37,7 +37,7 @@ bool TimedCalls::Pending(const Component* owner, Component::Method method) {
 }
 
 void TimedCalls::RunDue() {
-    double now = Time::timeAsDouble() + 1e-9;
+    double now = Time::timeAsDouble() + Time::kDueTolerance;
     // The list is settled before each call, so a call may schedule or cancel anything.
     while (!calls_.empty() && calls_.front().due <= now) {
         Call call = calls_.front();

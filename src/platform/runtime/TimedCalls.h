@@ -21,6 +21,7 @@ public:
     static bool Pending(const Component* owner, Component::Method method);
     /// Makes the calls that are due, earliest first (the frame loop, after Update).
     static void RunDue();
+    /// Drops every pending call (a fresh world).
     static void Clear();
 
 private:

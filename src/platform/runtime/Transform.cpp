@@ -193,6 +193,10 @@ void Transform::AttachTo(Transform* parent, int index) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    if (gameObject()->destroyed() || (parent && parent->gameObject()->destroyed())) {
+        Debug::LogError("Transform '{}': cannot move to or from a destroyed object", name());
+        return;
+    }
     if (parent && parent->IsChildOf(this)) {
         Debug::LogError("Transform '{}': cannot move under '{}', which is inside it", name(), parent->name());
         return;

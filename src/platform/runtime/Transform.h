@@ -23,6 +23,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     /// The topmost parent (itself at a root).
     Transform* root() const;
+    /// Number of direct children.
     int childCount() const { return static_cast<int>(children_.size()); }
     /// Child `index` in order; null (logged) when out of range.
     Transform* GetChild(int index) const;
@@ -32,30 +33,42 @@ public:
     int GetSiblingIndex() const;
     /// Moves to `index` among the parent's children (clamped).
     void SetSiblingIndex(int index);
+    /// Moves to the front of its siblings.
     void SetAsFirstSibling() { SetSiblingIndex(0); }
+    /// Moves to the back of its siblings.
     void SetAsLastSibling();
     /// True when `other` is this transform or one of its parents.
     bool IsChildOf(const Transform* other) const;
 
     /// World position in metres.
     Vector3 position() const;
+    /// Moves to a world position in metres.
     void setPosition(const Vector3& value);
     /// World rotation.
     Quaternion rotation() const;
+    /// Turns to a world rotation.
     void setRotation(const Quaternion& value);
     /// Position relative to the parent, in the parent's space.
     Vector3 localPosition() const { return localPosition_; }
+    /// Moves to a position in the parent's space.
     void setLocalPosition(const Vector3& value);
+    /// Rotation relative to the parent.
     Quaternion localRotation() const { return localRotation_; }
+    /// Sets the rotation relative to the parent (normalised).
     void setLocalRotation(const Quaternion& value);
+    /// Scale relative to the parent, per axis.
     Vector3 localScale() const { return localScale_; }
+    /// Sets the scale relative to the parent.
     void setLocalScale(const Vector3& value);
     /// World scale, per axis (exact without skew).
     Vector3 lossyScale() const;
     /// World rotation as Euler degrees, each 0..360.
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    /// Turns to world Euler degrees.
     void setEulerAngles(const Vector3& degrees) { setRotation(Quaternion::Euler(degrees)); }
+    /// Local rotation as Euler degrees, each 0..360.
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    /// Sets the local rotation from Euler degrees.
     void setLocalEulerAngles(const Vector3& degrees) { setLocalRotation(Quaternion::Euler(degrees)); }
     /// World +Z of this transform (unit).
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -83,6 +96,7 @@ public:
     void Rotate(const Vector3& axis, float angle, Space relativeTo = Space::Self);
     /// Turns +Z towards a world point, +Y towards `worldUp`.
     void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up());
+    /// Turns +Z towards another transform's position.
     void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) {
         LookAt(target.position(), worldUp);
     }

@@ -61,7 +61,7 @@ void World::DontDestroyOnLoad(Object* object) {
 }
 
 void World::ProcessDestroys() {
-    double now = Time::timeAsDouble() + 1e-9;
+    double now = Time::timeAsDouble() + Time::kDueTolerance;
     for (Delayed& d : delayed_) {
         if (d.target->destroyed_ || d.due > now) continue;
         pending_.push_back(d.target);

@@ -32,6 +32,7 @@ public:
     static constexpr int kDontDestroyOnLoadScene = -1;
     /// The scene new objects join.
     static int activeSceneHandle() { return activeScene_; }
+    /// Makes new objects join the scene loaded under `handle`.
     static void setActiveSceneHandle(int handle) { activeScene_ = handle; }
 
     /// Frees everything without running hooks (a fresh world for a test).

@@ -195,3 +195,15 @@ TEST_F(Lifecycle, AFailingUpdateIsLoggedAndTheOthersStillRun) {
     EXPECT_TRUE(sandbox.Logged(LogType::Error, "broken wheel"));
     EXPECT_EQ(spy::Of("good.").back(), "good.LateUpdate");
 }
+
+TEST_F(Lifecycle, ReparentingUnderAnInactiveObjectDisablesAndBackEnables) {
+    GameObject* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    GameObject* moved = WithSpy("moved");
+    spy::calls.clear();
+    moved->transform()->SetParent(hidden->transform());
+    EXPECT_FALSE(moved->activeInHierarchy());
+    moved->transform()->SetParent(nullptr);
+    EXPECT_TRUE(moved->activeInHierarchy());
+    EXPECT_EQ(spy::calls, (List{"moved.OnDisable", "moved.OnEnable"}));
+}
