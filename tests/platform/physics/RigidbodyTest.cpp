@@ -1,6 +1,8 @@
 #include "PhysicsFixture.h"
 
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/runtime/StaticState.h"
 
 #include <cmath>
@@ -191,4 +193,43 @@ TEST_F(PhysicsTest, SameStartSameRace) {
     std::vector<float> first = run();
     StaticState::ResetAll();
     EXPECT_EQ(run(), first);  // bit for bit
+}
+
+TEST_F(PhysicsTest, BadSettingsAreRefusedWithAMessage) {
+    Rigidbody* body = MakeBox({0, 10, 0}, 1, Vector3::one(), "Crate");
+    body->setMass(0);
+    EXPECT_TRUE(sandbox.Logged(LogType::Warning, "Crate"));
+    EXPECT_GT(body->mass(), 0);
+    Steps(10);
+    EXPECT_LT(body->velocity().y, -1);  // still a body under gravity
+    Physics::IgnoreLayerCollision(3, 32);
+    EXPECT_TRUE(sandbox.Logged(LogType::Error, "0..31"));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 32));
+}
+
+TEST_F(PhysicsTest, RoundShapesRestOnTheirSizeAndScale) {
+    struct Case { int direction; Vector3 scale; float restY; } cases[] = {
+        {1, Vector3::one(), 1.0f},    // standing capsule: half its height
+        {2, Vector3::one(), 0.5f},    // lying capsule: its radius
+        {1, {1, 2, 1}, 2.0f},         // the height grows with Y
+        {-1, {2, 2, 2}, 1.0f},        // a sphere of radius 0.5, doubled
+    };
+    MakeRoad();
+    for (const Case& c : cases) {
+        GameObject* thing = GameObject::Create("Thing");
+        thing->transform()->setPosition({0, 4, 0});
+        thing->transform()->setLocalScale(c.scale);
+        if (c.direction < 0) {
+            thing->AddComponent<SphereCollider>();
+        } else {
+            auto* capsule = thing->AddComponent<CapsuleCollider>();
+            capsule->setDirection(c.direction);
+        }
+        auto* body = thing->AddComponent<Rigidbody>();
+        body->setFreezeRotation(true);  // no rolling away
+        Steps(150);
+        EXPECT_NEAR(thing->transform()->position().y, c.restY, 0.03f) << c.direction;
+        Object::Destroy(thing);
+        Steps(1);
+    }
 }
