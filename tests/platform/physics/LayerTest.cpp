@@ -105,3 +105,16 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMasksAndTriggers) {
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.collider, road);  // "Ignore Raycast" is out of the default mask
 }
+
+TEST_F(PhysicsTest, RayFromInsideABodyDoesNotHitThatBody) {
+    // A racer's sensors start inside its own collider and must see past it.
+    MakeRoad();
+    MakeBox({0, 2, 0}, 1, {1, 1, 4}, "Racer");
+    MakeBox({0, 2, 10}, 1, {1, 1, 1}, "Ahead");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, Vector3::forward(), hit, 50));
+    EXPECT_EQ(hit.collider->name(), "Ahead");
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, Vector3::down(), hit, 50));
+    EXPECT_EQ(hit.collider->name(), "Road");
+}
