@@ -233,3 +233,13 @@ TEST_F(PhysicsTest, RoundShapesRestOnTheirSizeAndScale) {
         Steps(1);
     }
 }
+
+TEST_F(PhysicsTest, FrozenPositionsAreWorldAxes) {
+    Rigidbody* body = MakeBox({0, 10, 0});
+    body->transform()->setRotation(Quaternion::Euler(0, 0, 90));  // world axes, not its own
+    body->setConstraints(FreezePositionY);
+    body->setVelocity({1, 0, 0});
+    Steps(20);
+    EXPECT_NEAR(body->transform()->position().y, 10, 1e-4f);
+    EXPECT_NEAR(body->transform()->position().x, 0.4f, 1e-3f);
+}
