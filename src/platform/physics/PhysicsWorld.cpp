@@ -65,9 +65,9 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<Filter>(this)),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          configuration_.get())),
-      filter_(std::make_unique<Filter>(this)) {
+                                                          configuration_.get())) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setForceUpdateAllAabbs(false);  // static shapes are updated when they move
     dynamics_->setGravity(ToBullet(Physics::gravity));
