@@ -255,3 +255,17 @@ TEST_F(PhysicsTest, EvenATinyTurnOfTheTransformReachesTheBody) {
     }
     EXPECT_NEAR(body->transform()->eulerAngles().y, 5.0f, 1e-3f);
 }
+
+TEST_F(PhysicsTest, GravitySettingsAndTheSpinLimit) {
+    Rigidbody* floating = MakeBox({0, 10, 0}, 1, Vector3::one(), "Floating");
+    floating->setUseGravity(false);
+    Rigidbody* spinner = MakeBox({5, 10, 0}, 1, Vector3::one(), "Spinner");
+    spinner->setMaxAngularVelocity(2);
+    spinner->setAngularVelocity({0, 10, 0});
+    Physics::gravity = {0, -20, 0};
+    Steps(5);
+    EXPECT_EQ(floating->velocity(), Vector3::zero());
+    EXPECT_NEAR(spinner->velocity().y, -20 * 0.1f, 1e-3f);
+    EXPECT_LE(spinner->angularVelocity().magnitude(), 2.0f + 1e-4f);
+    EXPECT_GT(spinner->angularVelocity().magnitude(), 1.9f);
+}
