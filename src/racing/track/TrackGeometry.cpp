@@ -184,12 +184,19 @@ std::vector<std::pair<float, float>> TrackGeometry::TightCorners() const {
     auto radius = [&](int i) { return 1.0f / std::max(std::fabs(s[i % n].curvature), 1e-6f); };
     int first = 0;
     while (first < n && radius(first) < kTightRadius) ++first;
+    // A long bend can open up for a few metres between control points: runs closer than
+    // 20 m are one corner.
+    const int bridge = static_cast<int>(20.0f / line_.spacing());
     std::vector<std::pair<float, float>> corners;
     for (int i = first; i < first + n; ++i) {
         if (radius(i) >= kTightRadius) continue;
-        int apex = i;
-        for (; i < first + n && radius(i) < kTightRadius; ++i)
+        int apex = i, last = i;
+        for (; i < first + n && i - last <= bridge; ++i) {
+            if (radius(i) >= kTightRadius) continue;
+            last = i;
             if (radius(i) < radius(apex)) apex = i;
+        }
+        i = last;
         corners.push_back({s[apex % n].distance, radius(apex)});
     }
     std::sort(corners.begin(), corners.end(), [](auto& a, auto& b) { return a.second < b.second; });
