@@ -1,0 +1,64 @@
+#include "platform/physics/MeshCollider.h"
+
+#include "platform/runtime/Debug.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+namespace {
+// The arrays Bullet's mesh points into; a base class so it is built before the shape.
+struct MeshArrays {
+    std::vector<btScalar> points;
+    std::vector<int> indices;
+    btTriangleIndexVertexArray array;
+
+    MeshArrays(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, const Vector3& scale)
+        : indices(triangles) {
+        points.reserve(vertices.size() * 3);
+        for (const Vector3& v : vertices) {
+            points.push_back(v.x * scale.x);
+            points.push_back(v.y * scale.y);
+            points.push_back(v.z * scale.z);
+        }
+        btIndexedMesh mesh;
+        mesh.m_numTriangles = static_cast<int>(indices.size() / 3);
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+        mesh.m_triangleIndexStride = 3 * sizeof(int);
+        mesh.m_numVertices = static_cast<int>(vertices.size());
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
+        mesh.m_vertexStride = 3 * sizeof(btScalar);
+        array.addIndexedMesh(mesh, PHY_INTEGER);
+    }
+};
+
+class OwnedMeshShape : private MeshArrays, public btBvhTriangleMeshShape {
+public:
+    OwnedMeshShape(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, const Vector3& scale)
+        : MeshArrays(vertices, triangles, scale), btBvhTriangleMeshShape(&array, true) {}
+};
+
+bool Valid(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {
+    if (triangles.empty() || triangles.size() % 3 != 0) return false;
+    for (int index : triangles)
+        if (index < 0 || static_cast<size_t>(index) >= vertices.size()) return false;
+    return true;
+}
+}  // namespace
+
+void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {
+    if (!Valid(vertices, triangles)) {
+        Debug::LogError("MeshCollider on '{}': the mesh needs index triples within its {} vertices "
+                        "(got {} indices); it collides with nothing", name(), vertices.size(), triangles.size());
+        vertices.clear();
+        triangles.clear();
+    }
+    vertices_ = std::move(vertices);
+    triangles_ = std::move(triangles);
+    MarkShapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const Vector3& scale) const {
+    if (triangles_.empty()) return std::make_unique<btCompoundShape>();  // touches nothing
+    return std::make_unique<OwnedMeshShape>(vertices_, triangles_, scale);
+}

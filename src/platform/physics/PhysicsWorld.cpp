@@ -1,0 +1,452 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/PlayerLoop.h"
+#include "platform/runtime/StaticState.h"
+#include "platform/runtime/Transform.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+namespace {
+std::unique_ptr<PhysicsWorld> current;
+
+const bool registered = StaticState::Register([] {
+    PlayerLoop::SetPhysics(nullptr);
+    current.reset();
+});
+
+template <typename T>
+void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+const PhysicMaterial* MaterialOf(const btCollisionObject* object, int child) {
+    const Collider* collider = PhysicsWorld::ColliderOf(object, child);
+    return collider ? collider->material() : nullptr;
+}
+
+// Friction and bounce of a contact are the means of both sides' materials.
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    const PhysicMaterial* m0 = MaterialOf(w0->getCollisionObject(), index0);
+    const PhysicMaterial* m1 = MaterialOf(w1->getCollisionObject(), index1);
+    PhysicMaterial defaults;
+    if (!m0) m0 = &defaults;
+    if (!m1) m1 = &defaults;
+    point.m_combinedFriction = (m0->friction + m1->friction) * 0.5f;
+    point.m_combinedRestitution = (m0->bounciness + m1->bounciness) * 0.5f;
+    return true;
+}
+
+bool IsDynamic(const btCollisionObject& o) { return !o.isStaticOrKinematicObject(); }
+bool IsTrigger(const btCollisionObject& o) { return !o.hasContactResponse(); }
+}  // namespace
+
+struct PhysicsWorld::Filter : btOverlapFilterCallback {
+    const PhysicsWorld* world;
+    explicit Filter(const PhysicsWorld* w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return world->ShouldCollide(*static_cast<btCollisionObject*>(p0->m_clientObject),
+                                    *static_cast<btCollisionObject*>(p1->m_clientObject));
+    }
+};
+
+PhysicsWorld::PhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          configuration_.get())),
+      filter_(std::make_unique<Filter>(this)) {
+    dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    dynamics_->setForceUpdateAllAabbs(false);  // static shapes are updated when they move
+    dynamics_->setGravity(ToBullet(Physics::gravity));
+    gContactAddedCallback = &CombineMaterials;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components may outlive the world (a reset): leave them holding nothing of it.
+    contacts_.Clear();
+    for (WheelCollider* wheel : wheels_) wheel->Detach();
+    for (Rigidbody* body : bodies_) {
+        RemoveBody(body);
+        body->ReleaseColliders();
+        body->registered_ = false;
+    }
+    for (Collider* collider : colliders_) {
+        Detach(collider);
+        collider->registered_ = false;
+    }
+    gContactAddedCallback = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Instance() {
+    if (!current) {
+        current = std::make_unique<PhysicsWorld>();
+        PlayerLoop::SetPhysics(current.get());
+    }
+    return *current;
+}
+
+PhysicsWorld* PhysicsWorld::Existing() { return current.get(); }
+
+void PhysicsWorld::Step(float seconds) {
+    Refresh();
+    BeforeStep(seconds);
+    for (WheelCollider* wheel : wheels_) wheel->Simulate(seconds);
+    dynamics_->stepSimulation(seconds, 0);  // exactly one step of exactly `seconds`
+    AfterStep();
+    contacts_.Collect(*dispatcher_);
+}
+
+void PhysicsWorld::DispatchContacts() { contacts_.Dispatch(); }
+
+void PhysicsWorld::BeforeStep(float seconds) {
+    btVector3 gravity = ToBullet(Physics::gravity);
+    dynamics_->setGravity(gravity);
+    for (Rigidbody* body : bodies_) {
+        SyncLayer(body);
+        body->PushPose();
+        body->ApplyDrag(seconds);
+        body->ApplyConstraints();
+        body->body_->setGravity(body->useGravity_ ? gravity : btVector3(0, 0, 0));
+    }
+    for (Collider* collider : colliders_)
+        if (collider->object_) SyncObject(collider);
+}
+
+void PhysicsWorld::AfterStep() {
+    for (Rigidbody* body : bodies_) {
+        StopAtFirstHit(body);
+        body->ApplyConstraints();
+        body->PullPose();
+    }
+}
+
+namespace {
+// The first solid thing a fast body's swept sphere meets, ignoring what it moves away from.
+struct FirstSweepHit : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsWorld& world;
+    const btCollisionObject& self;
+    btVector3 motion;
+
+    FirstSweepHit(const PhysicsWorld& w, const btCollisionObject& s, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), world(w), self(s), motion(to - from) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return &object != &self && object.hasContactResponse() && world.ShouldCollide(self, object);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitNormalLocal.dot(motion) >= 0) return 1.0f;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+}  // namespace
+
+// Bullet sweeps only convex bodies, and ours are compounds: so a body that moved further in
+// the step than half its thinnest collider is swept here and put back where it first
+// touched, keeping its velocity for the next step's contact to stop it.
+void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
+    btRigidBody& rigid = *body->body_;
+    float threshold = rigid.getCcdMotionThreshold();
+    btVector3 from = ToBullet(body->preStepCenter_);
+    btTransform end = rigid.getWorldTransform();
+    if (body->isKinematic_ || threshold <= 0 || (end.getOrigin() - from).length2() <= threshold * threshold) return;
+    btSphereShape probe(rigid.getCcdSweptSphereRadius());
+    btTransform start(end.getRotation(), from);
+    FirstSweepHit first(*this, rigid, from, end.getOrigin());
+    dynamics_->convexSweepTest(&probe, start, end, first);
+    if (!first.hasHit() || first.m_closestHitFraction >= 1.0f) return;
+    end.setOrigin(from.lerp(end.getOrigin(), first.m_closestHitFraction));
+    rigid.setWorldTransform(end);
+    rigid.setInterpolationWorldTransform(end);
+}
+
+void PhysicsWorld::SyncObject(Collider* collider) {
+    btCollisionObject* object = collider->object_.get();
+    Vector3 at = collider->WorldCenter();
+    Quaternion rotation = collider->transform()->rotation();
+    if (at != collider->posedAt_ || rotation != collider->rotatedAt_) {
+        object->setWorldTransform(ToBullet(at, rotation));
+        dynamics_->updateSingleAabb(object);
+        collider->posedAt_ = at;
+        collider->rotatedAt_ = rotation;
+    }
+    int layer = collider->gameObject()->layer;
+    if (layer != collider->layer_) {
+        // Bullet keeps pairs it has found; going out and back in makes it ask again.
+        collider->layer_ = layer;
+        object->setUserIndex(layer);
+        dynamics_->removeCollisionObject(object);
+        dynamics_->addCollisionObject(object, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    }
+}
+
+void PhysicsWorld::SyncLayer(Rigidbody* body) {
+    if (body->gameObject()->layer == body->layer_) return;
+    RemoveBody(body);
+    AddBody(body);
+}
+
+void PhysicsWorld::AddBody(Rigidbody* body) {
+    body->layer_ = body->gameObject()->layer;
+    body->body_->setUserIndex(body->layer_);
+    body->body_->forceActivationState(DISABLE_DEACTIVATION);  // also lifts Bullet's stop after an overflow
+    dynamics_->addRigidBody(body->body_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    body->inWorld_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* body) {
+    if (!body->inWorld_) return;
+    dynamics_->removeRigidBody(body->body_.get());
+    body->inWorld_ = false;
+}
+
+void PhysicsWorld::ResetPairs() {
+    for (Rigidbody* body : bodies_) {
+        if (!body->inWorld_) continue;
+        RemoveBody(body);
+        AddBody(body);
+    }
+    for (Collider* collider : colliders_) {
+        if (!collider->object_) continue;
+        dynamics_->removeCollisionObject(collider->object_.get());
+        dynamics_->addCollisionObject(collider->object_.get(), btBroadphaseProxy::AllFilter,
+                                      btBroadphaseProxy::AllFilter);
+    }
+}
+
+void PhysicsWorld::Add(Collider* collider) {
+    if (collider->registered_) return;
+    colliders_.push_back(collider);
+    collider->registered_ = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::Remove(Collider* collider, bool notify) {
+    if (!collider->registered_) return;
+    Erase(colliders_, collider);
+    collider->registered_ = false;
+    Detach(collider);
+    for (WheelCollider* wheel : wheels_) wheel->Forget(collider);
+    dirty_ = true;
+    contacts_.Forget(collider, notify);  // last: it may call game code
+}
+
+void PhysicsWorld::Reattach(Collider* collider) {
+    collider->settled_ = false;
+    dirty_ = true;
+}
+
+void PhysicsWorld::Add(Rigidbody* body) {
+    if (body->registered_) return;
+    bodies_.push_back(body);
+    body->registered_ = true;
+    body->shapeChanged_ = true;
+    dirty_ = true;  // the next settle hands it the colliders below it
+}
+
+void PhysicsWorld::Remove(Rigidbody* body) {
+    if (!body->registered_) return;
+    Erase(bodies_, body);
+    body->registered_ = false;
+    RemoveBody(body);
+    for (Collider* collider : body->colliders_) {
+        if (collider->object_) dynamics_->removeCollisionObject(collider->object_.get());
+        collider->object_.reset();
+        collider->settled_ = false;
+    }
+    body->ReleaseColliders();
+    for (WheelCollider* wheel : wheels_) wheel->Forget(body);
+    dirty_ = true;
+}
+
+void PhysicsWorld::Reattach(Rigidbody* body) {
+    body->shapeChanged_ = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::Add(WheelCollider* wheel) {
+    if (std::find(wheels_.begin(), wheels_.end(), wheel) == wheels_.end()) wheels_.push_back(wheel);
+    dirty_ = true;
+}
+
+void PhysicsWorld::Remove(WheelCollider* wheel) { Erase(wheels_, wheel); }
+
+void PhysicsWorld::Refresh() {
+    if (!dirty_) return;
+    dirty_ = false;
+    for (Collider* collider : colliders_) Settle(collider);
+    for (Rigidbody* body : bodies_) {
+        if (!body->shapeChanged_) continue;
+        RemoveBody(body);
+        body->RebuildShape();
+        AddBody(body);
+    }
+    for (WheelCollider* wheel : wheels_) {
+        Rigidbody* body = wheel->GetComponentInParent<Rigidbody>();
+        if (body && !body->registered_) body = nullptr;
+        auto same = [body](const WheelCollider* w) { return w->GetComponentInParent<Rigidbody>() == body; };
+        wheel->Attach(body, static_cast<int>(std::count_if(wheels_.begin(), wheels_.end(), same)));
+    }
+}
+
+Rigidbody* PhysicsWorld::OwnerOf(Collider* collider) const {
+    for (Transform* t = collider->transform(); t; t = t->parent())
+        if (auto* body = t->gameObject()->GetComponent<Rigidbody>()) return body->registered_ ? body : nullptr;
+    return nullptr;
+}
+
+void PhysicsWorld::Settle(Collider* collider) {
+    Rigidbody* owner = OwnerOf(collider);
+    if (collider->settled_ && !collider->shapeChanged_ && collider->owner_ == owner) return;
+    Detach(collider);
+    collider->owner_ = owner;
+    if (owner) {
+        owner->colliders_.push_back(collider);
+        owner->shapeChanged_ = true;
+    }
+    if (!owner || collider->isTrigger()) CreateObject(collider);
+    collider->settled_ = true;
+}
+
+void PhysicsWorld::Detach(Collider* collider) {
+    if (Rigidbody* owner = collider->owner_) {
+        // Out of the compound now: its shape may go before the next rebuild.
+        btCompoundShape& compound = *owner->compound_;
+        for (int i = compound.getNumChildShapes() - 1; i >= 0; --i) {
+            if (owner->shapeColliders_[static_cast<size_t>(i)] != collider) continue;
+            compound.removeChildShapeByIndex(i);  // moves the last child into i
+            owner->shapeColliders_[static_cast<size_t>(i)] = owner->shapeColliders_.back();
+            owner->shapeColliders_.pop_back();
+        }
+        Erase(owner->colliders_, collider);
+        owner->shapeChanged_ = true;
+        collider->owner_ = nullptr;
+    }
+    if (collider->object_) {
+        dynamics_->removeCollisionObject(collider->object_.get());
+        collider->object_.reset();
+    }
+    collider->settled_ = false;
+}
+
+void PhysicsWorld::CreateObject(Collider* collider) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(collider->Shape());
+    bool kinematic = collider->owner_ != nullptr;
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
+                (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+    if (collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    object->setUserPointer(collider);
+    object->setUserIndex2(kColliderObject);
+    collider->layer_ = collider->gameObject()->layer;
+    object->setUserIndex(collider->layer_);
+    collider->posedAt_ = collider->WorldCenter();
+    collider->rotatedAt_ = collider->transform()->rotation();
+    object->setWorldTransform(ToBullet(collider->posedAt_, collider->rotatedAt_));
+    object->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    dynamics_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    collider->object_ = std::move(object);
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int child) {
+    if (!object) return nullptr;
+    if (object->getUserIndex2() == kColliderObject) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex2() != kBodyObject) return nullptr;
+    const auto& shapes = static_cast<Rigidbody*>(object->getUserPointer())->shapeColliders_;
+    if (shapes.empty()) return nullptr;
+    return child >= 0 && static_cast<size_t>(child) < shapes.size() ? shapes[static_cast<size_t>(child)] : shapes.front();
+}
+
+namespace {
+Rigidbody* BodyOf(const btCollisionObject& object) {
+    if (object.getUserIndex2() == PhysicsWorld::kBodyObject) return static_cast<Rigidbody*>(object.getUserPointer());
+    if (object.getUserIndex2() == PhysicsWorld::kColliderObject)
+        return static_cast<Collider*>(object.getUserPointer())->attachedRigidbody();
+    return nullptr;
+}
+}  // namespace
+
+bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const {
+    if (a.isStaticObject() && b.isStaticObject()) return false;
+    if (!IsDynamic(a) && !IsDynamic(b) && !IsTrigger(a) && !IsTrigger(b)) return false;
+    Rigidbody* bodyA = BodyOf(a);
+    if (bodyA && bodyA == BodyOf(b)) return false;
+    int layerA = a.getUserIndex(), layerB = b.getUserIndex();
+    if (Physics::GetIgnoreLayerCollision(layerA, layerB)) return false;
+    // A racer on "IgnoreCollision" touches the track and the world, never another racer.
+    bool ignoring = layerA == LayerMask::kIgnoreCollision || layerB == LayerMask::kIgnoreCollision;
+    return !(ignoring && IsDynamic(a) && IsDynamic(b));
+}
+
+namespace {
+// The longest ray Bullet is asked about (m): beyond this single precision gives up anyway.
+constexpr float kLongestRay = 100000.0f;
+
+struct NearestHit : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld& world;
+    const btCollisionObject* self;
+    unsigned mask;
+    bool triggers;
+    Collider* collider = nullptr;
+    btVector3 normal;
+
+    NearestHit(const PhysicsWorld& w, const btCollisionObject* s, int m, bool t)
+        : world(w), self(s), mask(static_cast<unsigned>(m)), triggers(t) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!triggers && IsTrigger(object)) return false;
+        return !self || (&object != self && world.ShouldCollide(*self, object));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const btCollisionObject* object = result.m_collisionObject;
+        int child = -1;
+        if (result.m_localShapeInfo && object->getCollisionShape()->isCompound())
+            child = result.m_localShapeInfo->m_triangleIndex;
+        Collider* found = PhysicsWorld::ColliderOf(object, child);
+        unsigned layer = found ? static_cast<unsigned>(found->gameObject()->layer) : 0;
+        if (!found || layer >= 32 || !((mask >> layer) & 1u)) return m_closestHitFraction;
+        if (result.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = object;
+        collider = found;
+        normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                    : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                           bool hitTriggers, const Rigidbody* self, RaycastHit& hit) {
+    Refresh();
+    Vector3 unit = direction.normalized();
+    maxDistance = std::min(maxDistance, kLongestRay);
+    if (unit == Vector3::zero() || !(maxDistance > 0)) return false;
+    btVector3 from = ToBullet(origin), to = ToBullet(origin + unit * maxDistance);
+    const btCollisionObject* selfObject = self && self->inWorld_ ? self->body_.get() : nullptr;
+    NearestHit nearest(*this, selfObject, layerMask, hitTriggers);
+    dynamics_->rayTest(from, to, nearest);
+    if (!nearest.collider) return false;
+    hit.distance = nearest.m_closestHitFraction * maxDistance;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = FromBullet(nearest.normal.normalized());
+    hit.collider = nearest.collider;
+    hit.rigidbody = nearest.collider->attachedRigidbody();
+    return true;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/runtime/PhysicsHook.h"
+
+#include <memory>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+class Collider;
+class Rigidbody;
+class WheelCollider;
+
+/// The simulation behind the physics components: owns Bullet's world, steps it once per
+/// fixed step with exactly that step, keeps bodies and transforms in line before and after,
+/// and hands the contacts and trigger overlaps to the components after the step (never
+/// from inside Bullet). One per process, made when the first physics component appears and
+/// plugged into the frame loop then.
+class PhysicsWorld : public PhysicsHook {
+public:
+    // What a Bullet object's user pointer is (its user index 2 says).
+    static constexpr int kColliderObject = 1;
+    static constexpr int kBodyObject = 2;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The world, made (and plugged into the frame loop) on first use.
+    static PhysicsWorld& Instance();
+    /// The world if one exists, else null.
+    static PhysicsWorld* Existing();
+
+    /// One fixed step of `seconds`: wheels, Bullet, then transforms and contacts.
+    void Step(float seconds) override;
+    /// Calls OnCollisionEnter and OnTriggerEnter / Stay / Exit for the latest step.
+    void DispatchContacts() override;
+
+    /// Settles which colliders belong to which body after components came or went.
+    void Refresh();
+    /// Nearest hit of a ray (see Physics::Raycast); `self`, when given, is a body whose
+    /// own shapes and non-colliding partners the ray passes through.
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                 bool hitTriggers, const Rigidbody* self, RaycastHit& hit);
+    /// Whether Bullet should test the pair at all (layers, triggers, one body).
+    bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
+    /// The collider behind a Bullet object (child `child` of a body's compound).
+    static Collider* ColliderOf(const btCollisionObject* object, int child);
+    /// Drops Bullet's cached pairs after the layer matrix changed.
+    void ResetPairs();
+
+    /// An enabled collider joins (settled into a body or standing alone before the next step).
+    void Add(Collider* collider);
+    /// A collider leaves at once. With `notify`, overlaps the collider had end now with OnTriggerExit on the other side.
+    void Remove(Collider* collider, bool notify);
+    /// The collider's shape or trigger flag changed.
+    void Reattach(Collider* collider);
+    /// An enabled body joins; the colliders below it become its shape.
+    void Add(Rigidbody* body);
+    /// A body leaves at once; its colliders stand alone (static) until another body takes them.
+    void Remove(Rigidbody* body);
+    /// The body's kind (kinematic or not) changed.
+    void Reattach(Rigidbody* body);
+    /// An enabled wheel joins: it is simulated every step from now.
+    void Add(WheelCollider* wheel);
+    /// A wheel leaves.
+    void Remove(WheelCollider* wheel);
+
+    btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+
+private:
+    void Settle(Collider* collider);
+    void Detach(Collider* collider);
+    void CreateObject(Collider* collider);
+    void AddBody(Rigidbody* body);
+    void RemoveBody(Rigidbody* body);
+    void BeforeStep(float seconds);
+    void AfterStep();
+    void SyncObject(Collider* collider);
+    void StopAtFirstHit(Rigidbody* body);
+    void SyncLayer(Rigidbody* body);
+    Rigidbody* OwnerOf(Collider* collider) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    struct Filter;
+    std::unique_ptr<Filter> filter_;
+    ContactTracker contacts_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<WheelCollider*> wheels_;
+    bool dirty_ = false;
+};

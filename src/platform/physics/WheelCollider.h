@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/physics/WheelFrictionCurve.h"
+#include "platform/physics/WheelHit.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Quaternion.h"
+#include "platform/runtime/Vector3.h"
+
+class Rigidbody;
+
+/// Suspension spring settings: force (N/m), damping (N·s/m) and the rest point of the
+/// travel, 0 fully extended to 1 fully compressed.
+struct JointSpring {
+    float spring = 35000.0f;
+    float damper = 4500.0f;
+    float targetPosition = 0.5f;
+};
+
+/// A wheel on the rigid body above it: one ray from the wheel centre down the object's -Y
+/// with reach radius + suspensionDistance finds the ground; a spring and damper push the
+/// body there; the tyre turns motor and brake torque into grip through the friction curves,
+/// scaled by the suspension load.
+class WheelCollider : public Component {
+public:
+    Vector3 center;                  ///< wheel centre in local space (m)
+    float radius = 0.5f;             ///< m
+    float mass = 20.0f;              ///< kg; with the radius it gives the spin inertia
+    float wheelDampingRate = 0.25f;  ///< N·m of drag per rad/s of spin
+    float suspensionDistance = 0.3f; ///< suspension travel (m)
+    JointSpring suspensionSpring;
+    WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    float motorTorque = 0;  ///< signed axle torque (N·m); positive drives forward
+    float brakeTorque = 0;  ///< N·m, positive
+    float steerAngle = 0;   ///< degrees about the wheel's up axis; positive steers right
+
+    ~WheelCollider() override;
+
+    /// Spin rate in revolutions per minute; positive rolls forward.
+    float rpm() const;
+    /// Touching the ground in the latest step.
+    bool isGrounded() const { return grounded_; }
+    /// The body the wheel pushes; null when none is above it.
+    Rigidbody* attachedRigidbody() const { return body_; }
+    /// The latest ground contact; false (and `hit` untouched) when in the air.
+    bool GetGroundHit(WheelHit& hit) const;
+    /// Where the visible wheel is: centre on the suspension (m) and rotation with steer and spin.
+    void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+
+    /// Joins the physics world (the wheel takes part from the next step).
+    void OnEnable() override;
+    /// Leaves the physics world at once.
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+
+    void Attach(Rigidbody* body, int wheelsOnBody);
+    void Detach();
+    void Forget(const Collider* collider);
+    void Forget(const Rigidbody* body);
+    /// One fixed step of `seconds`, before Bullet's: suspension, tyre forces and spin.
+    void Simulate(float seconds);
+    float Inertia() const;
+    float Load(float travel, float closingSpeed) const;
+    float Grip(const Vector3& velocity, float load, float seconds);
+    float SideGrip(const Vector3& velocity, float load, float seconds);
+    void SpinFreely(float seconds);
+
+    Rigidbody* body_ = nullptr;
+    WheelHit hit_;
+    float spin_ = 0;       // rad/s
+    float spinAngle_ = 0;  // degrees, for the visible wheel
+    float hitDistance_ = 0;
+    int wheelsOnBody_ = 1;
+    bool grounded_ = false;
+    bool registered_ = false;
+};
