@@ -4,6 +4,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
@@ -109,6 +110,40 @@ TEST_F(TrackScene, TheRoadLiesUnderEveryRouteNodeInBothDirections) {
         Object::Destroy(layout->gameObject());
         sandbox.StepFrames(1);
     }
+}
+
+TEST_F(TrackScene, BodiesRestOnTheGridAndBarriersKeepThemOnTheMap) {
+    TrackLayout* layout = Build("Highlands");
+    const TrackGeometry geometry = TrackGeometry::FromFile(REDLINE_ASSETS_DIR "/Tracks/Highlands.json");
+    std::vector<Rigidbody*> parked, thrown;
+    auto body = [](const Vector3& at, const Quaternion& facing) {
+        GameObject* bike = GameObject::Create("Bike");
+        bike->transform()->setPosition(at);
+        bike->transform()->setRotation(facing);
+        bike->AddComponent<BoxCollider>()->setSize({0.8f, 1.0f, 2.0f});
+        auto* rigidbody = bike->AddComponent<Rigidbody>();
+        rigidbody->setMass(200);
+        return rigidbody;
+    };
+    for (int i = 0; i < layout->spawnContainer->childCount(); ++i) {
+        Transform* slot = layout->spawnContainer->GetChild(i);
+        parked.push_back(body(slot->position() + Vector3::up() * 0.5f, slot->rotation()));
+    }
+    for (float at : {300.0f, 1200.0f, 2500.0f}) {  // flung sideways off the road, both ways
+        const TrackSample s = geometry.centreLine().At(at);
+        for (float side : {-1.0f, 1.0f}) {
+            thrown.push_back(body(s.position + Vector3::up(), Quaternion::LookRotation(s.tangent)));
+            thrown.back()->setVelocity(s.right * (25.0f * side));
+        }
+    }
+    sandbox.Step(3.0);
+    for (int i = 0; i < static_cast<int>(parked.size()); ++i) {
+        const Vector3 slot = layout->spawnContainer->GetChild(i)->position();
+        EXPECT_NEAR(parked[i]->transform()->position().y, slot.y, 0.6f) << "slot " << i + 1;
+        EXPECT_LT(Vector3::Distance(parked[i]->transform()->position(), slot), 3.0f) << "slot " << i + 1;
+    }
+    for (Rigidbody* rigidbody : thrown)
+        EXPECT_LT(geometry.centreLine().PlanDistanceTo(rigidbody->transform()->position()), geometry.halfWidth() + 1.5f);
 }
 
 TEST_F(TrackScene, ABadTrackNameBuildsNothing) {
