@@ -29,6 +29,7 @@ public:
     Transform* finishLine = nullptr;
     std::vector<MeshFilter*> trees;
 
+    /// Switches the brake-zone containers to match the route containers.
     void Update() override;
 };
 

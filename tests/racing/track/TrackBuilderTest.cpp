@@ -41,6 +41,19 @@ struct TrackScene : ::testing::Test {
             EXPECT_NEAR(hit.point.y, node.y, 0.1f) << what << " node " << i;
         }
     }
+
+    // Beside the road, both sides, the shoulder is what a wheel finds: never the ground.
+    static void ExpectShouldersBesideTheRoad(Transform* path, float offset, const std::string& what) {
+        for (int i = 0; i < path->childCount(); ++i) {
+            Transform* node = path->GetChild(i);
+            for (float side : {-1.0f, 1.0f}) {
+                RaycastHit hit;
+                const Vector3 from = node->position() + node->right() * (side * offset) + Vector3::up() * 3.0f;
+                ASSERT_TRUE(Physics::Raycast(from, Vector3::down(), hit, 10.0f)) << what << " node " << i;
+                EXPECT_EQ(hit.transform()->gameObject()->name, "Shoulders") << what << " node " << i << " side " << side;
+            }
+        }
+    }
 };
 
 }  // namespace
@@ -101,10 +114,13 @@ TEST_F(TrackScene, MirroredContainersWaitInactiveAndBrakeZonesFollowTheActiveRou
     EXPECT_FALSE(Object::FindObjectsOfType<Brakezone>().empty());
 }
 
-TEST_F(TrackScene, TheRoadLiesUnderEveryRouteNodeInBothDirections) {
-    for (const char* name : {"Highlands", "Canyon"}) {
+TEST_F(TrackScene, RoadUnderEveryRouteNodeInBothDirectionsAndShouldersBeside) {
+    for (const char* name : {"Harbour", "Canyon", "Forest", "Docklands", "Highlands", "Summit"}) {
         TrackLayout* layout = Build(name);
         ExpectRoadUnderEveryNode(layout->pathContainer, name);
+        const TrackGeometry geometry = TrackGeometry::FromFile(std::string(REDLINE_ASSETS_DIR "/Tracks/") + name + ".json");
+        const float shoulder = geometry.data().shoulderWidth;
+        ExpectShouldersBesideTheRoad(layout->pathContainer, geometry.data().roadWidth * 0.5f + shoulder * 0.6f, name);
         layout->pathMirrorContainer->gameObject()->SetActive(true);
         ExpectRoadUnderEveryNode(layout->pathMirrorContainer, std::string(name) + " mirrored");
         Object::Destroy(layout->gameObject());
