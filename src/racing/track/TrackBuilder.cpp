@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 namespace Tarvik {
 namespace {
 
