@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,8 +75,10 @@ void ActiveCanvases(std::vector<const Canvas*>& out) {
     out.clear();
     for (Component* c : scratch)
         if (c->isActiveAndEnabled()) out.push_back(static_cast<const Canvas*>(c));
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    // Insertion sort: stable like std::stable_sort, without its scratch buffer each frame.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j - 1]->sortingOrder < out[j]->sortingOrder; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 GameObject* Resolve(GameObject* hit) {
