@@ -18,7 +18,9 @@ public:
     /// Starts playing as soon as the object is enabled.
     bool playOnAwake = true;
 
+    /// Plays when enabled if `playOnAwake`.
     void OnEnable() override;
+    /// Advances the emission cycle by the frame's game time (s).
     void Update() override;
 
     /// Starts (or restarts) the emission cycle.
