@@ -176,10 +176,10 @@ void Motorbike_Controller::WheelModels(float seconds) {
 
 void Motorbike_Controller::MeasureSpeed() {
     if (!rigid) return;
-    // Written three times, as the riding events expect: raw, rounded, then its size.
-    setCurrentSpeed(rigid->velocity().magnitude() * unitFactor());
-    setCurrentSpeed(static_cast<float>(Mathf::RoundToInt(currentSpeed())));
-    setCurrentSpeed(Mathf::Abs(currentSpeed()));
+    // Written once, already rounded: writing the raw value first would raise the high-speed
+    // event and its end in one frame whenever rounding moves the speed back across 100.
+    float speed = rigid->velocity().magnitude() * unitFactor();
+    setCurrentSpeed(Mathf::Abs(static_cast<float>(Mathf::RoundToInt(speed))));
 }
 
 void Motorbike_Controller::FixedUpdate() {
