@@ -65,9 +65,9 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<Filter>(this)),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          configuration_.get())),
-      filter_(std::make_unique<Filter>(this)) {
+                                                          configuration_.get())) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setForceUpdateAllAabbs(false);  // static shapes are updated when they move
     dynamics_->setGravity(ToBullet(Physics::gravity));
@@ -177,7 +177,7 @@ void PhysicsWorld::SyncObject(Collider* collider) {
     btCollisionObject* object = collider->object_.get();
     Vector3 at = collider->WorldCenter();
     Quaternion rotation = collider->transform()->rotation();
-    if (at != collider->posedAt_ || rotation != collider->rotatedAt_) {
+    if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
         object->setWorldTransform(ToBullet(at, rotation));
         dynamics_->updateSingleAabb(object);
         collider->posedAt_ = at;
@@ -202,6 +202,7 @@ void PhysicsWorld::SyncLayer(Rigidbody* body) {
 void PhysicsWorld::AddBody(Rigidbody* body) {
     body->layer_ = body->gameObject()->layer;
     body->body_->setUserIndex(body->layer_);
+    body->body_->forceActivationState(DISABLE_DEACTIVATION);  // also lifts Bullet's stop after an overflow
     dynamics_->addRigidBody(body->body_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     body->inWorld_ = true;
 }
@@ -253,8 +254,7 @@ void PhysicsWorld::Add(Rigidbody* body) {
     bodies_.push_back(body);
     body->registered_ = true;
     body->shapeChanged_ = true;
-    for (Collider* collider : colliders_) collider->settled_ = false;  // some may be its now
-    dirty_ = true;
+    dirty_ = true;  // the next settle hands it the colliders below it
 }
 
 void PhysicsWorld::Remove(Rigidbody* body) {
@@ -274,7 +274,6 @@ void PhysicsWorld::Remove(Rigidbody* body) {
 
 void PhysicsWorld::Reattach(Rigidbody* body) {
     body->shapeChanged_ = true;
-    for (Collider* collider : body->colliders_) collider->settled_ = false;  // kinematic triggers change kind
     dirty_ = true;
 }
 
