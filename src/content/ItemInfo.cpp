@@ -41,6 +41,14 @@ void ItemInfo::SelectItem() {
 void ItemInfo::CheckSelectSkin(std::string _id) { setSelected(_id == id); }
 void ItemInfo::NotifySelectItem(const std::string& _id) { OnSelectItem.Raise(_id); }
 
+namespace {
+// Base stat plus upgrades, saturated: a designer's huge number must not wrap a stat negative.
+int StatPlus(int base, int gain) {
+    return int(std::clamp<long long>(static_cast<long long>(base) + gain, std::numeric_limits<int>::min(),
+                                     std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 int ItemInfo::CalculateUpgrade(int level) const {
     long long sum = 0;  // designers' tables could overflow an int; saturate instead
     for (int i = 0; i <= level && i < int(upgradeTable.size()); ++i) sum += upgradeTable[std::size_t(i)];
@@ -50,12 +58,12 @@ int ItemInfo::CalculateUpgrade(int level) const {
 int ItemInfo::GetUpgradeSpeed() const { return CalculateUpgrade(speedLevel()); }
 int ItemInfo::GetUpgradeBrakes() const { return CalculateUpgrade(brakesLevel()); }
 int ItemInfo::GetUpgradeAccel() const { return CalculateUpgrade(accelLevel()); }
-int ItemInfo::GetCurrentSpeed() const { return speed + GetUpgradeSpeed(); }
-int ItemInfo::GetCurrentBrakes() const { return brakes + GetUpgradeBrakes(); }
-int ItemInfo::GetCurrentAccel() const { return accel + GetUpgradeAccel(); }
-int ItemInfo::GetTotalSpeed() const { return speed + CalculateUpgrade(int(upgradeTable.size())); }
-int ItemInfo::GetTotalBrakes() const { return brakes + CalculateUpgrade(int(upgradeTable.size())); }
-int ItemInfo::GetTotalAccel() const { return accel + CalculateUpgrade(int(upgradeTable.size())); }
+int ItemInfo::GetCurrentSpeed() const { return StatPlus(speed, GetUpgradeSpeed()); }
+int ItemInfo::GetCurrentBrakes() const { return StatPlus(brakes, GetUpgradeBrakes()); }
+int ItemInfo::GetCurrentAccel() const { return StatPlus(accel, GetUpgradeAccel()); }
+int ItemInfo::GetTotalSpeed() const { return StatPlus(speed, CalculateUpgrade(int(upgradeTable.size()))); }
+int ItemInfo::GetTotalBrakes() const { return StatPlus(brakes, CalculateUpgrade(int(upgradeTable.size()))); }
+int ItemInfo::GetTotalAccel() const { return StatPlus(accel, CalculateUpgrade(int(upgradeTable.size()))); }
 
 std::string_view ItemInfo::UnlockModeName(unlockModes mode) { return kUnlockModeNames.at(std::size_t(mode)); }
 

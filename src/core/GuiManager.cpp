@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 EventHandler GuiManager::OnChangeCoins;
 EventHandler GuiManager::OnChangeHardCoins;
@@ -69,8 +70,21 @@ bool GuiManager::WritePlayerPx(int value) {
     return saved;
 }
 
+namespace {
+// Two definitions with one id would share every save key; the later file is refused.
+template <typename T>
+std::vector<std::unique_ptr<T>> LoadUniqueIds(const std::string& folder) {
+    std::set<std::string> ids;
+    return Resources::LoadAll<T>(folder, [&ids](const nlohmann::json& json, AssetContext& context) {
+        auto loaded = T::FromJson(json, context);
+        if (!ids.insert(loaded->id).second) context.Fail("id", "\"" + loaded->id + "\" is already used by an earlier file");
+        return loaded;
+    });
+}
+}  // namespace
+
 GuiManager::ItemList& GuiManager::items() {
-    if (!itemsR) setItems(Resources::LoadAll<ItemInfo>("Items"));
+    if (!itemsR) setItems(LoadUniqueIds<ItemInfo>("Items"));
     return *itemsR;
 }
 
@@ -81,7 +95,7 @@ void GuiManager::setItems(ItemList list) {
 }
 
 GuiManager::StageList& GuiManager::stages() {
-    if (!stagesR) setStages(Resources::LoadAll<StageInfo>("Stages"));
+    if (!stagesR) setStages(LoadUniqueIds<StageInfo>("Stages"));
     return *stagesR;
 }
 

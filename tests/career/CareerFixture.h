@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include "core/GuiManager.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/services/ScriptedAnalyticsService.h"
@@ -26,13 +28,13 @@ struct CareerFixture : ::testing::Test {
         GuiManager::StageList list;
         for (int i = 0; i < stages; ++i) {
             auto stage = std::make_unique<StageInfo>();
-            stage->id = "s" + std::to_string(i);
-            stage->sceneName = "Scene" + std::to_string(i);
+            stage->id = fmt::format("s{}", i);
+            stage->sceneName = fmt::format("Scene{}", i);
             stage->unlockedAtStart = i == 0;
             stage->targets = {1, 2, 3};
             stage->coinsReward = 100;
             stage->pxReward = 10;
-            if (i + 1 < stages) stage->unlockStageIds = {"s" + std::to_string(i + 1)};
+            if (i + 1 < stages) stage->unlockStageIds = {fmt::format("s{}", i + 1)};
             list.push_back(std::move(stage));
         }
         GuiManager::setStages(std::move(list));

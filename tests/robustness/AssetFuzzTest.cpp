@@ -69,13 +69,14 @@ bool LoggedAny(const platform::testing::Sandbox& sandbox, const std::string& fra
 }
 
 /// A stat the garage shows (base plus upgrades) must fit an int, or the asset is bad.
+/// The fully upgraded stats equal base + gains, saturated at the int range (never wrapped).
 bool StatsFit(const ItemInfo& item) {
     long long upgrades = 0;
     for (int gain : item.upgradeTable) upgrades += gain;
     upgrades = std::clamp<long long>(upgrades, INT32_MIN, INT32_MAX);  // CalculateUpgrade saturates
-    for (long long base : {item.speed, item.brakes, item.accel})
-        if (base + upgrades > INT32_MAX || base + upgrades < INT32_MIN) return false;
-    return true;
+    auto expected = [&](long long base) { return std::clamp<long long>(base + upgrades, INT32_MIN, INT32_MAX); };
+    return item.GetTotalSpeed() == expected(item.speed) && item.GetTotalBrakes() == expected(item.brakes) &&
+           item.GetTotalAccel() == expected(item.accel);
 }
 
 /// Ids that occur twice, each once.
@@ -129,8 +130,8 @@ void JudgeItems(const Case& c, const Sandbox& sandbox, FuzzTally& tally) {
     JudgeDuplicates(items, c, sandbox, tally);
     for (const auto& item : items) {
         if (!StatsFit(*item)) {
-            tally.Fault(c.index, "bike \"" + item->id + "\" accepted with a stat that overflows an int");
-            continue;  // the getters would overflow
+            tally.Fault(c.index, "bike \"" + item->id + "\" has totals that wrapped instead of saturating");
+            continue;
         }
         item->GetTotalSpeed(), item->GetTotalBrakes(), item->GetTotalAccel(), item->GetCurrentSpeed();
         item->CalculateUpgrade(-1), item->CalculateUpgrade(99), item->selected(), item->unlocked();

@@ -79,9 +79,13 @@ PrefsDatabase::PrefsDatabase(std::string path) : path_(std::move(path)) {
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     try {
+        // The full check, before anything writes: the quick one misses a damaged key index,
+        // which would hide intact values behind their defaults.
+        {
+            Statement check(*this, "PRAGMA integrity_check(1);");
+            if (check.Step() && check.Text(0) != "ok") throw StorageError(path_, "damaged: " + check.Text(0));
+        }
         Exec(kSetUp, "setting up");
-        Statement check(*this, "PRAGMA quick_check;");
-        if (check.Step() && check.Text(0) != "ok") throw StorageError(path_, "damaged: " + check.Text(0));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
