@@ -15,9 +15,22 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
+
+// Counts heap allocations, so the benchmark can show a race step allocates nothing. The
+// library's own operator delete frees with std::free, which matches. Not inlined, so the
+// compiler does not pair our malloc with its delete and warn.
+static std::atomic<long> allocations{0};
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
 
 namespace {
 constexpr int kBikes = 12;
@@ -107,7 +120,9 @@ void BM_TwelveBikesOnWheelColliders(benchmark::State& state) {
     GameObject::Create("Road")->AddComponent<MeshCollider>()->SetMesh(road.vertices, road.triangles);
     for (int i = 0; i < kBikes; ++i) SpawnBike(i);
     for (int i = 0; i < 250; ++i) PlayerLoop::Frame(0.02);  // settle and get up to speed
-    for (auto _ : state) PlayerLoop::Frame(0.02);           // one fixed step a frame
+    long before = allocations;
+    for (auto _ : state) PlayerLoop::Frame(0.02);  // one fixed step a frame
+    state.counters["allocs_per_step"] = static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
     float speed = 0;
     for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();
     state.counters["mean_speed_mps"] = speed / kBikes;

@@ -65,9 +65,9 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<Filter>(this)),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          configuration_.get())),
-      filter_(std::make_unique<Filter>(this)) {
+                                                          configuration_.get())) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setForceUpdateAllAabbs(false);  // static shapes are updated when they move
     dynamics_->setGravity(ToBullet(Physics::gravity));
@@ -177,7 +177,7 @@ void PhysicsWorld::SyncObject(Collider* collider) {
     btCollisionObject* object = collider->object_.get();
     Vector3 at = collider->WorldCenter();
     Quaternion rotation = collider->transform()->rotation();
-    if (at != collider->posedAt_ || rotation != collider->rotatedAt_) {
+    if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
         object->setWorldTransform(ToBullet(at, rotation));
         dynamics_->updateSingleAabb(object);
         collider->posedAt_ = at;

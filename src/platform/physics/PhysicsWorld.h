@@ -92,9 +92,9 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     struct Filter;
-    std::unique_ptr<Filter> filter_;
+    std::unique_ptr<Filter> filter_;  // outlives the world that asks it
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     ContactTracker contacts_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;

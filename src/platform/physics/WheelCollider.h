@@ -8,8 +8,10 @@
 
 class Rigidbody;
 
-/// Suspension spring settings: force (N/m), damping (N·s/m) and the rest point of the
-/// travel, 0 fully extended to 1 fully compressed.
+/// Suspension spring settings: force (N/m), damping (N·s/m) and the point of the travel
+/// where the spring is relaxed, 0 fully extended to 1 fully compressed. Loaded, a wheel
+/// sits below that point by its share of the weight over `spring` (1.6 cm for a 200 kg
+/// bike on two wheels of 60000 N/m).
 struct JointSpring {
     float spring = 35000.0f;
     float damper = 4500.0f;

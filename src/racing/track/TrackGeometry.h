@@ -42,7 +42,9 @@ public:
     /// Reads and checks a track file (TrackFile::Load, then the geometry checks).
     static TrackGeometry FromFile(const std::string& path);
 
+    /// The file's contents.
     const TrackData& data() const { return data_; }
+    /// The sampled centre line.
     const TrackCentreLine& centreLine() const { return line_; }
     /// Length of one lap (m).
     float length() const { return line_.length(); }

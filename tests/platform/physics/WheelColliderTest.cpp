@@ -175,3 +175,28 @@ TEST_F(WheelTest, GroundHitNamesTheColliderAndItsMaterial) {
     EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
     EXPECT_NEAR(hit.point.y, 0, 1e-4f);
 }
+
+TEST_F(WheelTest, StaysCalmUnderFullThrottleThenFullBrakeForLightAndHeavyWheels) {
+    for (float wheelMass : {20.0f, 150.0f}) {
+        Build();
+        front->mass = rear->mass = wheelMass;
+        Steps(50);
+        rear->motorTorque = 1000;  // the bike's full engine torque
+        float worstPitch = 0;
+        for (int i = 0; i < 150; ++i) {
+            if (i == 100) {
+                rear->motorTorque = 0;
+                rear->brakeTorque = front->brakeTorque = 1000;
+            }
+            Steps(1);
+            worstPitch = std::max(worstPitch, std::abs(Mathf::DeltaAngle(0, body->transform()->eulerAngles().x)));
+        }
+        EXPECT_LT(worstPitch, 10.0f) << wheelMass;  // no wheelie, no nose-dive flip
+        EXPECT_TRUE(front->isGrounded() && rear->isGrounded()) << wheelMass;
+        EXPECT_GT(body->velocity().z, 0.5f) << wheelMass;
+        EXPECT_LT(std::abs(body->velocity().x), 0.1f) << wheelMass;
+        Object::Destroy(body->gameObject());
+        Object::Destroy(road->gameObject());
+        Steps(1);
+    }
+}

@@ -31,6 +31,12 @@ float LapDistance(const TrackGeometry& track, float d, bool mirrored) {
     return track.centreLine().Wrap(mirrored ? track.startDistance() - d : d - track.startDistance());
 }
 
+bool Inside(const TrackBox& box, const Vector3& point) {
+    const Vector3 local = Quaternion::Inverse(box.rotation) * (point - box.center);
+    return std::fabs(local.x) <= box.size.x * 0.5f && std::fabs(local.y) <= box.size.y * 0.5f &&
+           std::fabs(local.z) <= box.size.z * 0.5f;
+}
+
 }  // namespace
 
 TEST(TrackGeometry, SixCircuitsOfDifferentCharacterAndLength) {
@@ -156,6 +162,12 @@ TEST(TrackGeometry, TreesAndGatesStandWhereTheyShould) {
             EXPECT_GT(gate.box.center.y + gate.box.size.y * 0.5f, road.y + 2) << name;
             EXPECT_LT(gate.box.center.y - gate.box.size.y * 0.5f, road.y) << name;
         }
-        for (const TrackZone& zone : track.NitroZones()) EXPECT_FALSE(zone.pieces.empty()) << name;
+        for (const TrackZone& zone : track.NitroZones()) {
+            EXPECT_FALSE(zone.pieces.empty()) << name;
+            // Nobody waits on the grid inside a nitro zone, in either direction.
+            for (bool mirrored : {false, true})
+                for (const TrackPose& slot : track.StartGrid(mirrored))
+                    for (const TrackBox& piece : zone.pieces) EXPECT_FALSE(Inside(piece, slot.position)) << name;
+        }
     }
 }
