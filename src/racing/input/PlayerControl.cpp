@@ -74,19 +74,21 @@ void PlayerControl::ControllerPath(const InputManager& manager) {
 
 void PlayerControl::MobilePath(const InputManager& manager) {
     const MobileInput& buttons = manager.mobileInput;
-    float steer = MobileSteer();
+    float steer = MobileSteer(buttons);
     float accel = autoAcceleration ? 1.0f : ValueOf(buttons.accelerate);
     bool nitro = buttons.nitro && buttons.nitro->buttonPressed;
     SendInputs(accel, ValueOf(buttons.brake), steer, ValueOf(buttons.handBrake), nitro);
 }
 
-float PlayerControl::MobileSteer() {
+float PlayerControl::MobileSteer(const MobileInput& buttons) {
     if (mobileSteerType == MobileSteerType::TiltToSteer) return Input::acceleration().x;
     if (!RaceStarted()) return 0.0f;
     if (!joy) {
         // Looked up once the race runs: the joystick panel may only then be shown.
-        if (GameObject* found = GameObject::FindWithTag("Joystick")) joy = found->GetComponent<Joystick>();
-        return 0.0f;
+        GameObject* found = GameObject::FindWithTag("Joystick");
+        if (found) joy = found->GetComponent<Joystick>();
+        // The touch scheme has steering buttons in place of a joystick.
+        return found ? 0.0f : ValueOf(buttons.steerRight) - ValueOf(buttons.steerLeft);
     }
     return joy->MovementRange > 0 ? joy->horizontalValue / static_cast<float>(joy->MovementRange) : 0.0f;
 }

@@ -9,11 +9,13 @@ namespace Tarvik {
 class InputManager;
 class Joystick;
 class Motorbike_Controller;
+struct MobileInput;
 class RaceManager;
 
 /// The player's driver: every frame it reads the controls (keyboard or gamepad on the
-/// desktop; on-screen buttons with tilt or the drag joystick on the phone) and writes the
-/// bike's throttle, brake, steering and nitro. Needs an InputManager in the scene.
+/// desktop; on-screen buttons with tilt, the drag joystick or steering buttons on the phone)
+/// and writes the bike's throttle, brake, steering and nitro. Needs an InputManager in the
+/// scene.
 class PlayerControl : public Component {
 public:
     Joystick* joy = nullptr;      ///< runtime: the on-screen joystick, found once the race runs
@@ -38,7 +40,7 @@ private:
     void KeyboardPath(const InputManager& manager);
     void ControllerPath(const InputManager& manager);
     void MobilePath(const InputManager& manager);
-    float MobileSteer();
+    float MobileSteer(const MobileInput& buttons);
     bool RaceStarted() const;
 };
 
