@@ -6,6 +6,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
 #include "racing/race/RaceManager.h"
+#include "racing/track/TrackLayout.h"
 
 namespace {
 void Show(Transform* container, bool active) {
@@ -15,6 +16,16 @@ void Show(GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 }  // namespace
+
+void MirrorSetter::UseTrack(const Tarvik::TrackLayout& track) {
+    pathContainer = track.pathContainer;
+    spawnContainer = track.spawnContainer;
+    pathMirrorContainer = track.pathMirrorContainer;
+    spawnMirrorContainer = track.spawnMirrorContainer;
+    auto objectOf = [](Transform* t) { return t ? t->gameObject() : nullptr; };
+    lineasSalidaContainer = objectOf(track.lineasSalidaContainer);
+    lineasSalidaMirrorContainer = objectOf(track.lineasSalidaMirrorContainer);
+}
 
 void MirrorSetter::Init() {
     const StageInfo* stage = StageManager::currentStage;

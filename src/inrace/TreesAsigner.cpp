@@ -3,6 +3,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/runtime/Debug.h"
 #include "platform/runtime/Random.h"
+#include "racing/track/TrackLayout.h"
 
 #include <algorithm>
 
@@ -14,6 +15,10 @@ void TreesAsigner::Update() {
     if (!assign) return;
     assign = false;
     Assign();
+}
+
+void TreesAsigner::UseTrack(const Tarvik::TrackLayout& track) {
+    trees = track.trees;
 }
 
 void TreesAsigner::Assign() {

@@ -8,6 +8,10 @@
 
 class MeshFilter;
 
+namespace Tarvik {
+class TrackLayout;
+}
+
 /// Dresses a track's tree holders with tree models drawn at random, once when asked.
 class TreesAsigner : public Component {
 public:
@@ -19,6 +23,8 @@ public:
     bool assign = false;
 
     void Update() override;
+    /// Takes the tree holders of a built track.
+    void UseTrack(const Tarvik::TrackLayout& track);
     /// Gives every holder one of the first four models, drawn uniformly.
     void Assign();
 };
