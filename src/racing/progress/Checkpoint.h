@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class Transform;
+
 namespace Tarvik {
 
 /// What a gate counts for: speed in a speed-trap race, extra time in a checkpoints race.
@@ -14,6 +16,10 @@ class Checkpoint : public Component {
 public:
     CheckpointType checkpointType = CheckpointType::Speedtrap;
     float timeToAdd = 10.0f;  ///< seconds added to the clock at a time checkpoint
+
+    /// Gives every gate of a built track below `container` its checkpoint, from the gate's
+    /// type and seconds, unless it has one already.
+    static void MarkTrackGates(Transform& container);
 };
 
 /// Only groups the checkpoint gates of a track.

@@ -187,13 +187,13 @@ void Statistics::PassSpeedTrap() {
 }
 
 void Statistics::CheckForBestTime() {
+    if (prevLapCounter <= 0) return;  // a lap of no time is no lap to keep
     if (bestLapCounter == 0 || prevLapCounter < bestLapCounter) bestLapCounter = prevLapCounter;
     bestLapTime = RaceManager::FormatTime(bestLapCounter);
     if (isPlayer()) StoreBestLap(prevLapCounter);
 }
 
 void Statistics::StoreBestLap(float seconds) const {
-    if (seconds <= 0) return;  // never a record from a clock that did not run
     const std::string scene = SceneManager::GetActiveScene().name();
     const std::string secondsKey = "BestTimeFloat" + scene;
     if (PlayerPrefs::HasKey(secondsKey) && seconds >= PlayerPrefs::GetFloat(secondsKey)) return;

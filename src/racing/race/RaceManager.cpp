@@ -16,6 +16,7 @@
 #include "platform/runtime/WaitForSeconds.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Resources.h"
+#include "racing/progress/Checkpoint.h"
 #include "racing/progress/ProgressTracker.h"
 #include "racing/progress/RacerName.h"
 #include "racing/progress/RacerPointer.h"
@@ -30,6 +31,7 @@
 #include "racing/race/RaceView.h"
 #include "racing/race/RacerDrivers.h"
 #include "racing/race/RouteMirror.h"
+#include "racing/track/TrackLayout.h"
 #include "racing/vehicle/Motorbike_Controller.h"
 
 #include <algorithm>
@@ -93,6 +95,12 @@ void RaceManager::Start() {
     goCamera = GameObject::Find("/Canvas/Race Panel/CameraButton");
 }
 
+void RaceManager::UseTrack(const TrackLayout& track) {
+    pathContainer = track.pathContainer;
+    spawnpointContainer = track.spawnContainer;
+    checkpointContainer = track.checkpointContainer;
+}
+
 void RaceManager::ApplyRaceTypeSettings() {
     switch (_raceType) {
         case RaceType::Circuit:
@@ -144,6 +152,7 @@ bool RaceManager::ConfigureNodes() {
     if (circuit->waypointList.items.size() < 2) circuit->waypointList.items = nodes;
     circuit->CachePositionsAndDistances();
     raceDistance = circuit->Length();
+    if (checkpointContainer) Checkpoint::MarkTrackGates(*checkpointContainer);
     return true;
 }
 

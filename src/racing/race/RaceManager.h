@@ -18,6 +18,7 @@ namespace Tarvik {
 
 class RouteMirror;
 class Statistics;
+class TrackLayout;
 
 /// Runs one race in a race scene: reads the race configuration, lays out the route, spawns
 /// and names the racers, counts down, starts, pauses, runs the elimination clock, knocks
@@ -124,6 +125,8 @@ public:
     /// Runs the elimination clock by one frame.
     void CalculateEliminationTime();
 
+    /// Races on a built track: its route, start grid and gates.
+    void UseTrack(const TrackLayout& track);
     /// Adjusts the settings to the race type (before the route and the racers).
     void ApplyRaceTypeSettings();
     /// Lays out the route; false (logged) when it is no route to race.

@@ -18,6 +18,7 @@
 #include "racing/race/RaceManager.h"
 #include "racing/race/DataLoader.h"
 #include "racing/race/RaceView.h"
+#include "racing/vehicle/Motorbike_Controller.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,8 @@ public:
     GameObject* finishLine = nullptr;
     std::vector<std::pair<float, GameObject*>> gates;  // angle, gate
     float angle = 0;
+    float trapSpeed = -1;  // when set, the speed the bike's speedometer reads at the gates
+    int crossings = 0;     // of the finish line
 
     void Start() override {
         Vector3 p = transform()->position();
@@ -66,7 +69,12 @@ public:
         transform()->setRotation(Circle::Facing(angle));
         auto* stats = GetComponent<Tarvik::Statistics>();
         if (!stats) return;
-        if (Crossed(before, angle, 0) && finishLine) stats->EnterTrigger(*finishLine);
+        if (auto* bike = GetComponent<Tarvik::Motorbike_Controller>(); bike && trapSpeed >= 0)
+            bike->setCurrentSpeed(trapSpeed);
+        if (Crossed(before, angle, 0) && finishLine) {
+            ++crossings;
+            stats->EnterTrigger(*finishLine);
+        }
         for (auto& [at, gate] : gates)
             if (Crossed(before, angle, at)) stats->EnterTrigger(*gate);
     }
@@ -161,13 +169,20 @@ protected:
         return gate;
     }
 
-    void RegisterRider(const std::string& path, float speed, const std::string& tag) {
-        PrefabRegistry::Register(path, [this, speed, tag] {
+    std::vector<float> trapSpeeds;  // per racer, player first; empty: no speedometer
+
+    void RegisterRider(const std::string& path, float speed, const std::string& tag, size_t index) {
+        PrefabRegistry::Register(path, [this, speed, tag, index] {
             auto* bike = GameObject::Create("Bike");
             bike->tag = tag;
             GameObject::Create("Body", bike->transform());
             auto* rider = bike->AddComponent<CircleRider>();
             rider->speed = speed;
+            if (index < trapSpeeds.size()) {
+                // Only its speedometer: the rider moves the bike.
+                bike->AddComponent<Tarvik::Motorbike_Controller>()->setEnabled(false);
+                rider->trapSpeed = trapSpeeds[index];
+            }
             rider->finishLine = finishLine;
             rider->gates = gateAngles;
             return bike;
@@ -177,7 +192,7 @@ protected:
     // A race scene: track, ranking and race manager set by `configure` before its first frame.
     void MakeRace(const std::function<void(Tarvik::RaceManager&)>& configure = {}) {
         if (!path) BuildTrack();
-        RegisterRider("PlayerVehicles/TestBike", playerSpeed, "Player");
+        RegisterRider("PlayerVehicles/TestBike", playerSpeed, "Player", 0);
         GameObject::Create("RankManager")->AddComponent<Tarvik::RankManager>();
         auto* object = GameObject::Create("RaceManager");
         object->SetActive(false);  // configured before it wakes, as a scene's layout would be
@@ -188,7 +203,7 @@ protected:
         race->playerCar = PrefabRegistry::Find("PlayerVehicles/TestBike");
         for (size_t k = 0; k < opponentSpeeds.size(); ++k) {
             std::string name = "OpponentVehicles/Rival" + std::to_string(k);
-            RegisterRider(name, opponentSpeeds[k], "Opponent");
+            RegisterRider(name, opponentSpeeds[k], "Opponent", k + 1);
             race->opponentCars.push_back(PrefabRegistry::Find(name));
         }
         race->_aiSpawnType = Tarvik::AISpawnType::Order;

@@ -197,6 +197,10 @@ struct ConfigCase {
     int opponents, laps, racers, totalLaps;
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* out) {
+    *out << c.type << " with " << c.opponents << " opponents, " << c.laps << " laps";
+}
+
 class RaceConfiguration : public RaceTest, public ::testing::WithParamInterface<ConfigCase> {};
 
 TEST_P(RaceConfiguration, KeysAreReadAndLimited) {
@@ -222,4 +226,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, RaceConfiguration,
                                            ConfigCase{"Circuit", 3, 5000, 4, 1000},
                                            ConfigCase{"LapKnockout", 7, 3, 8, 7},
                                            ConfigCase{"LapKnockout", 0, 3, 2, 1},
-                                           ConfigCase{"Circuit", 20, 2, 8, 2}));
+                                           ConfigCase{"Circuit", 20, 2, 8, 2}),
+                         [](const auto& info) {
+                             const ConfigCase& c = info.param;
+                             return std::string(c.type) + "_" + std::to_string(c.opponents) + "Opponents_" +
+                                    std::to_string(c.laps) + "Laps";
+                         });

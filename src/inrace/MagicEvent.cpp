@@ -1,0 +1,1 @@
+#include "inrace/MagicEvent.h"

@@ -1,0 +1,124 @@
+#include "../race/RaceFixture.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/storage/PlayerPrefs.h"
+
+using namespace Tarvik;
+using race_test::Circle;
+using race_test::CircleRider;
+using race_test::RaceTest;
+
+TEST_F(RaceTest, TheFinishLineCountsALapOnlyAfterTheLastNodeAndThreeLapsEndOnTheFourthCrossing) {
+    opponentSpeeds = {20};
+    MakeRace([](RaceManager& r) {
+        r.totalRacers = 2;
+        r.totalLaps = 3;
+    });
+    ASSERT_TRUE(RunUntil([&] { return race->raceStarted; }, 10));
+    Player()->EnterTrigger(*finishLine);  // from the grid: no lap yet
+    EXPECT_EQ(Player()->lap, 1);
+
+    auto* rider = Player()->GetComponent<CircleRider>();
+    int crossingAtFinalLap = -1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (crossingAtFinalLap < 0 && view.Showed("Final Lap!")) crossingAtFinalLap = rider->crossings;
+            return Player()->finishedRace;
+        },
+        120));
+    EXPECT_EQ(crossingAtFinalLap, 3);  // starting lap 3
+    EXPECT_EQ(rider->crossings, 4);
+    EXPECT_EQ(Player()->lap, 4);
+}
+
+TEST_F(RaceTest, GoingAgainstTheRouteIsFlaggedAfterOneSecond) {
+    MakeRace();
+    Statistics* player = Player();
+    player->GetComponent<CircleRider>()->setEnabled(false);
+    auto* body = player->gameObject()->AddComponent<Rigidbody>();
+    body->setUseGravity(false);
+    Transform* bike = player->transform();
+    bike->setRotation(Quaternion::LookRotation(-bike->forward()));
+    body->setVelocity(bike->forward() * 10.0f);
+    Frames(3);  // the look-ahead point settles on the route
+    float start = Time::time();
+    ASSERT_TRUE(RunUntil([&] { return player->goingWrongway; }, 3));
+    EXPECT_NEAR(Time::time() - start, 1.0f, 0.1f);
+    body->setVelocity({});
+    Frames(1);
+    EXPECT_EQ(player->wrongwayTimer, 0.0f);  // standing still is not going the wrong way
+}
+
+TEST_F(RaceTest, AnOverturnedBikeIsPutBackOnTheRouteAfterFiveSecondsOnceTheRaceHasStarted) {
+    MakeRace();
+    Statistics* player = Player();
+    Transform* bike = player->transform();
+    player->GetComponent<CircleRider>()->setEnabled(false);
+    bike->setLocalEulerAngles(Vector3{0, bike->localEulerAngles().y, 90});
+    Vector3 lying = bike->position();
+    Frames(170);  // 5.7 s on the grid: respawns wait for the start
+    EXPECT_EQ(bike->position(), lying);
+
+    bike->setLocalEulerAngles(Vector3{0, bike->localEulerAngles().y, 0});
+    ASSERT_TRUE(RunUntil([&] { return race->raceStarted; }, 10));
+    float rolled = Time::time();
+    bike->setLocalEulerAngles(Vector3{0, bike->localEulerAngles().y, 90});
+    Transform* node = player->lastPassedNode;
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return bike->position() != lying; }, 6));
+    EXPECT_NEAR(Time::time() - rolled, 5.0f, 0.1f);
+    EXPECT_EQ(bike->position(), node->position() + Vector3::up());
+    EXPECT_NEAR(Quaternion::Angle(bike->rotation(), node->rotation()), 0.0f, 0.1f);
+    GameObject* part = bike->GetChild(0)->gameObject();
+    EXPECT_EQ(part->layer, LayerMask::NameToLayer("IgnoreCollision"));
+    Frames(85);  // 2.8 s
+    EXPECT_EQ(part->layer, LayerMask::NameToLayer("IgnoreCollision"));
+    Frames(10);
+    EXPECT_EQ(part->layer, LayerMask::NameToLayer("Default"));
+}
+
+TEST_F(RaceTest, ACountDownRaceStoresTheLapTimeNotTheClockAndNeverAZeroLap) {
+    opponentSpeeds = {20};
+    MakeRace([](RaceManager& r) {
+        r._raceType = RaceType::Checkpoints;
+        r.initialCheckpointTime = 500;
+        r.totalRacers = 2;
+        r.totalLaps = 5;
+    });
+    Statistics* player = Player();
+    ASSERT_TRUE(RunUntil([&] { return player->lap == 3; }, 60));
+    const float lap = Circle::Length() / 30.0f;
+    EXPECT_NEAR(player->prevLapCounter, lap, 0.1f);
+    EXPECT_NEAR(player->bestLapCounter, lap, 0.1f);
+    EXPECT_NEAR(PlayerPrefs::GetFloat("BestTimeFloat"), lap, 0.1f);
+    EXPECT_EQ(PlayerPrefs::GetString("BestTime"), RaceManager::FormatTime(PlayerPrefs::GetFloat("BestTimeFloat")));
+    EXPECT_GT(player->lapTimeCounter, 400.0f);  // the clock carries over
+
+    player->totalTimeCounter = player->lapStartTime();
+    player->NewLap();  // a second crossing with the clock not run: a lap of no time
+    EXPECT_EQ(player->prevLapCounter, 0.0f);
+    EXPECT_NEAR(player->bestLapCounter, lap, 0.1f);
+    EXPECT_NEAR(PlayerPrefs::GetFloat("BestTimeFloat"), lap, 0.1f);
+}
+
+TEST_F(RaceTest, SpeedTrapRaceRanksBySummedTrapSpeeds) {
+    playerSpeed = 40;
+    opponentSpeeds = {30, 20};
+    trapSpeeds = {50, 90, 70};  // the fastest rider is slowest through the traps
+    BuildTrack();
+    AddGate(0.25f, CheckpointType::Speedtrap);
+    AddGate(0.75f, CheckpointType::Speedtrap);
+    AddGate(0.5f, CheckpointType::TimeCheckpoint);  // counts only in a checkpoints race
+    MakeRace([](RaceManager& r) {
+        r._raceType = RaceType::SpeedTrap;
+        r.totalRacers = 3;
+        r.totalLaps = 2;
+    });
+    ASSERT_TRUE(RunUntil([&] { return Count([](auto& s) { return s.finishedRace; }) == 3; }, 120));
+    Frames(20);
+    EXPECT_EQ(Player()->speedRecord, 200.0f);  // two traps a lap, two laps
+    EXPECT_EQ(Player()->checkpoint, 0);
+    EXPECT_EQ(Player()->rank, 3);
+    EXPECT_TRUE(view.Showed("+ 50 mph"));
+    EXPECT_EQ(RankManager::instance->RacerAt(0)->speedRecord, 360.0f);
+}
