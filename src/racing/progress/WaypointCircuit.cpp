@@ -1,0 +1,72 @@
+#include "racing/progress/WaypointCircuit.h"
+
+#include "platform/runtime/Mathf.h"
+#include "platform/runtime/Transform.h"
+#include "racing/progress/RouteNodes.h"
+
+namespace Tarvik {
+
+namespace {
+Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float t) {
+    float t2 = t * t;
+    float t3 = t2 * t;
+    return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
+}
+}  // namespace
+
+void WaypointCircuit::Awake() {
+    waypointList.circuit = this;
+    if (waypointList.items.empty()) waypointList.items = RouteNodes::Of(*transform());
+    CachePositionsAndDistances();
+}
+
+void WaypointCircuit::CachePositionsAndDistances() {
+    const auto& nodes = waypointList.items;
+    int n = static_cast<int>(nodes.size());
+    points.clear();
+    distances.clear();
+    numPoints = 0;
+    length_ = 0;
+    if (n < 2) return;
+    float accumulated = 0;
+    for (int k = 0; k <= n; ++k) {
+        Vector3 p = nodes[static_cast<size_t>(k % n)]->position();
+        if (k > 0) accumulated += Vector3::Distance(points.back(), p);
+        points.push_back(p);
+        distances.push_back(accumulated);
+    }
+    numPoints = n;
+}
+
+float WaypointCircuit::Length() {
+    if (length_ == 0 && !distances.empty()) length_ = distances.back();
+    return length_;
+}
+
+Vector3 WaypointCircuit::GetRoutePosition(float dist) {
+    float length = Length();
+    if (length <= 0) return points.empty() ? Vector3() : points.front();
+    dist = Mathf::Repeat(dist, length);
+    int n = numPoints;
+    int point = 0;
+    while (point < n && distances[static_cast<size_t>(point)] < dist) ++point;
+    p1n = ((point - 1) + n) % n;
+    p2n = point % n;
+    p0n = ((point - 2) + n) % n;
+    p3n = (point + 1) % n;
+    i = Mathf::InverseLerp(distances[static_cast<size_t>(p1n)], distances[static_cast<size_t>(point)], dist);
+    P0 = points[static_cast<size_t>(p0n)];
+    P1 = points[static_cast<size_t>(p1n)];
+    P2 = points[static_cast<size_t>(p2n)];
+    P3 = points[static_cast<size_t>(p3n)];
+    return CatmullRom(P0, P1, P2, P3, i);
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
+    Vector3 p1 = GetRoutePosition(dist);
+    Vector3 p2 = GetRoutePosition(dist + 0.1f);
+    return {p1, (p2 - p1).normalized()};
+}
+
+}  // namespace Tarvik

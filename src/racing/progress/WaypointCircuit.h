@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Vector3.h"
+#include "platform/uikit/Color.h"
+#include "racing/progress/RoutePoint.h"
+
+#include <vector>
+
+class Transform;
+
+namespace Tarvik {
+
+class WaypointCircuit;
+
+/// The route nodes of a circuit, in driving order.
+struct WaypointList {
+    WaypointCircuit* circuit = nullptr;
+    std::vector<Transform*> items;
+};
+
+/// The closed route through the nodes: a uniform Catmull-Rom spline, measured along the
+/// straight lines between the nodes.
+class WaypointCircuit : public Component {
+public:
+    WaypointList waypointList;
+    std::vector<float> distances;  ///< cumulative m at each cached point (n + 1 entries)
+    int numPoints = 0;
+    std::vector<Vector3> points;   ///< node positions (n + 1 entries; the last repeats the first)
+    bool showPath = true;          ///< editor drawing only
+    float pathSmoothness = 100;    ///< editor drawing only
+    Color pathColor = {1.0f, 0.92f, 0.016f, 1.0f};  ///< editor drawing only
+
+    /// Takes the nodes from this object's descendants when the scene listed none, then caches.
+    void Awake() override;
+    /// Caches node positions and distances; with fewer than two nodes caches nothing.
+    void CachePositionsAndDistances();
+    /// One lap in metres (0 with fewer than two nodes).
+    float Length();
+    /// The route's nodes.
+    const std::vector<Transform*>& Waypoints() const { return waypointList.items; }
+    /// The spline position `dist` metres along the route (wrapped to one lap).
+    Vector3 GetRoutePosition(float dist);
+    /// The position at `dist` and the unit direction towards 0.1 m further on.
+    RoutePoint GetRoutePoint(float dist);
+
+private:
+    float length_ = 0;
+    // Scratch of the spline evaluation, kept as the design names it.
+    int p0n = 0, p1n = 0, p2n = 0, p3n = 0;
+    float i = 0;
+    Vector3 P0, P1, P2, P3;
+};
+
+}  // namespace Tarvik
