@@ -14,7 +14,8 @@ class Rigidbody;
 
 /// A shape that takes part in collisions. On an object with a rigid body, or below one,
 /// it becomes part of that body; otherwise it is static. A trigger reports overlaps
-/// (OnTriggerEnter / Stay / Exit) and blocks nothing.
+/// (OnTriggerEnter / Stay / Exit) and blocks nothing. The object's scale and the collider's
+/// place on its body are taken when it joins (enabled, or a shape setting changed).
 class Collider : public Component {
 public:
     Collider();
@@ -30,7 +31,9 @@ public:
     /// settles who owns it).
     Rigidbody* attachedRigidbody() const { return owner_; }
 
+    /// Joins the physics world (the collider takes part from the next step).
     void OnEnable() override;
+    /// Leaves the physics world at once.
     void OnDisable() override;
 
 protected:

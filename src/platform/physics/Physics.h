@@ -17,6 +17,7 @@ public:
 
     /// Nearest hit along `direction` within `maxDistance` metres, on the layers in
     /// `layerMask`; true and `hit` filled when there is one. A zero direction hits nothing.
+    /// A ray never hits a collider it starts inside; rays reach at most 100 km.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = 1e30f, int layerMask = kDefaultRaycastLayers);
     /// Whether anything is hit (see above).

@@ -202,6 +202,7 @@ void PhysicsWorld::SyncLayer(Rigidbody* body) {
 void PhysicsWorld::AddBody(Rigidbody* body) {
     body->layer_ = body->gameObject()->layer;
     body->body_->setUserIndex(body->layer_);
+    body->body_->forceActivationState(DISABLE_DEACTIVATION);  // also lifts Bullet's stop after an overflow
     dynamics_->addRigidBody(body->body_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     body->inWorld_ = true;
 }
@@ -253,8 +254,7 @@ void PhysicsWorld::Add(Rigidbody* body) {
     bodies_.push_back(body);
     body->registered_ = true;
     body->shapeChanged_ = true;
-    for (Collider* collider : colliders_) collider->settled_ = false;  // some may be its now
-    dirty_ = true;
+    dirty_ = true;  // the next settle hands it the colliders below it
 }
 
 void PhysicsWorld::Remove(Rigidbody* body) {
@@ -274,7 +274,6 @@ void PhysicsWorld::Remove(Rigidbody* body) {
 
 void PhysicsWorld::Reattach(Rigidbody* body) {
     body->shapeChanged_ = true;
-    for (Collider* collider : body->colliders_) collider->settled_ = false;  // kinematic triggers change kind
     dirty_ = true;
 }
 

@@ -56,16 +56,21 @@ public:
     /// Drops Bullet's cached pairs after the layer matrix changed.
     void ResetPairs();
 
+    /// An enabled collider joins (settled into a body or standing alone before the next step).
     void Add(Collider* collider);
-    /// With `notify`, overlaps the collider had end now with OnTriggerExit on the other side.
+    /// A collider leaves at once. With `notify`, overlaps the collider had end now with OnTriggerExit on the other side.
     void Remove(Collider* collider, bool notify);
     /// The collider's shape or trigger flag changed.
     void Reattach(Collider* collider);
+    /// An enabled body joins; the colliders below it become its shape.
     void Add(Rigidbody* body);
+    /// A body leaves at once; its colliders stand alone (static) until another body takes them.
     void Remove(Rigidbody* body);
     /// The body's kind (kinematic or not) changed.
     void Reattach(Rigidbody* body);
+    /// An enabled wheel joins: it is simulated every step from now.
     void Add(WheelCollider* wheel);
+    /// A wheel leaves.
     void Remove(WheelCollider* wheel);
 
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }

@@ -11,8 +11,17 @@
 
 #include <algorithm>
 
+namespace {
+// The shape of a body without colliders: it still falls and takes forces, touching nothing.
+// (An empty compound has no valid bounds, and Bullet would stop simulating it.)
+btCollisionShape* NoShape() {
+    static btEmptyShape empty;
+    return &empty;
+}
+}  // namespace
+
 Rigidbody::Rigidbody() : compound_(std::make_unique<btCompoundShape>()) {
-    btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), btVector3(0.1f, 0.1f, 0.1f));
+    btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, NoShape(), btVector3(0.1f, 0.1f, 0.1f));
     info.m_linearDamping = 0;  // drag is ours, applied as documented
     info.m_angularDamping = 0;
     info.m_linearSleepingThreshold = 0;
@@ -183,6 +192,7 @@ void Rigidbody::RebuildShape() {
     float thickness = shapeColliders_.empty() ? 0.0f : smallest;
     body_->setCcdMotionThreshold(thickness * 0.5f);
     body_->setCcdSweptSphereRadius(thickness * 0.4f);
+    body_->setCollisionShape(shapeColliders_.empty() ? NoShape() : compound_.get());
     ApplyMassProperties();
     body_->setWorldTransform(frame);
     body_->setInterpolationWorldTransform(frame);
@@ -243,5 +253,6 @@ void Rigidbody::ReleaseColliders() {
     colliders_.clear();
     shapeColliders_.clear();
     while (compound_->getNumChildShapes() > 0) compound_->removeChildShapeByIndex(compound_->getNumChildShapes() - 1);
+    body_->setCollisionShape(NoShape());
     shapeChanged_ = true;
 }

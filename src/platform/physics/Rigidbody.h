@@ -15,7 +15,8 @@ class Collider;
 class PhysicsWorld;
 
 /// Puts an object under the physics: gravity, forces, contacts. The colliders on the object
-/// and below it (up to another body) make its shape. The body never sleeps.
+/// and below it (up to another body) make its shape. The body never sleeps, and it collides
+/// as the layer of its own object (ray casts see each collider's own layer).
 class Rigidbody : public Component {
 public:
     Rigidbody();
@@ -77,7 +78,9 @@ public:
     /// The colliders that make this body's shape (settled before each step).
     const std::vector<Collider*>& colliders() const { return colliders_; }
 
+    /// Joins the physics world (the body takes part from the next step).
     void OnEnable() override;
+    /// Leaves the physics world at once.
     void OnDisable() override;
 
 private:

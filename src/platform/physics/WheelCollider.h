@@ -47,7 +47,9 @@ public:
     /// Where the visible wheel is: centre on the suspension (m) and rotation with steer and spin.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
 
+    /// Joins the physics world (the wheel takes part from the next step).
     void OnEnable() override;
+    /// Leaves the physics world at once.
     void OnDisable() override;
 
 private:

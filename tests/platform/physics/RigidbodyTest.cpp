@@ -1,6 +1,9 @@
 #include "PhysicsFixture.h"
 
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/runtime/StaticState.h"
 
 #include <cmath>
 
@@ -124,4 +127,119 @@ TEST_F(PhysicsTest, ChildCollidersJoinTheBodyAtTheirOffset) {
     // The child box rests on the road, holding the body one metre above it.
     EXPECT_NEAR(body->transform()->position().y, 1.5f, 0.03f);
     EXPECT_EQ(foot->GetComponent<BoxCollider>()->attachedRigidbody(), body);
+}
+
+TEST_F(PhysicsTest, BodyWithoutCollidersStillFalls) {
+    GameObject* ghost = GameObject::Create("Ghost");
+    ghost->transform()->setPosition({0, 10, 0});
+    auto* body = ghost->AddComponent<Rigidbody>();
+    Steps(50);  // 1 s
+    EXPECT_NEAR(body->velocity().y, -9.81f, 0.05f);
+    EXPECT_LT(ghost->transform()->position().y, 6);
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirBodyAsItComesAndGoes) {
+    MakeRoad();
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->setPosition({0, 3, 0});
+    auto* box = crate->AddComponent<BoxCollider>();
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);  // static until a body comes
+    auto* body = crate->AddComponent<Rigidbody>();
+    Steps(100);
+    EXPECT_EQ(box->attachedRigidbody(), body);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.03f);
+    body->setEnabled(false);  // static again: a ray still finds it where it stopped
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider, box);
+    box->setEnabled(false);
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->name(), "Road");
+}
+
+TEST_F(PhysicsTest, DestroyingABodyWithChildCollidersLeavesNothingBehind) {
+    MakeRoad();
+    Rigidbody* body = MakeBox({0, 1, 0});
+    GameObject* child = GameObject::Create("Bumper", body->transform());
+    child->AddComponent<BoxCollider>();
+    Steps(5);
+    Object::Destroy(body->gameObject());
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider->name(), "Road");
+}
+
+TEST_F(PhysicsTest, SameStartSameRace) {
+    auto run = [this] {
+        MakeRoad();
+        std::vector<Rigidbody*> boxes;
+        for (int i = 0; i < 6; ++i) {
+            boxes.push_back(MakeBox({0.3f * static_cast<float>(i), 1 + 1.1f * static_cast<float>(i), 0}));
+            boxes.back()->setAngularVelocity({0.5f, 0.2f * static_cast<float>(i), 0});
+        }
+        Steps(120);
+        std::vector<float> pose;
+        for (Rigidbody* b : boxes) {
+            Vector3 p = b->transform()->position();
+            Quaternion q = b->transform()->rotation();
+            pose.insert(pose.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return pose;
+    };
+    std::vector<float> first = run();
+    StaticState::ResetAll();
+    EXPECT_EQ(run(), first);  // bit for bit
+}
+
+TEST_F(PhysicsTest, BadSettingsAreRefusedWithAMessage) {
+    Rigidbody* body = MakeBox({0, 10, 0}, 1, Vector3::one(), "Crate");
+    body->setMass(0);
+    EXPECT_TRUE(sandbox.Logged(LogType::Warning, "Crate"));
+    EXPECT_GT(body->mass(), 0);
+    Steps(10);
+    EXPECT_LT(body->velocity().y, -1);  // still a body under gravity
+    Physics::IgnoreLayerCollision(3, 32);
+    EXPECT_TRUE(sandbox.Logged(LogType::Error, "0..31"));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 32));
+}
+
+TEST_F(PhysicsTest, RoundShapesRestOnTheirSizeAndScale) {
+    struct Case { int direction; Vector3 scale; float restY; } cases[] = {
+        {1, Vector3::one(), 1.0f},    // standing capsule: half its height
+        {2, Vector3::one(), 0.5f},    // lying capsule: its radius
+        {1, {1, 2, 1}, 2.0f},         // the height grows with Y
+        {-1, {2, 2, 2}, 1.0f},        // a sphere of radius 0.5, doubled
+    };
+    MakeRoad();
+    for (const Case& c : cases) {
+        GameObject* thing = GameObject::Create("Thing");
+        thing->transform()->setPosition({0, 4, 0});
+        thing->transform()->setLocalScale(c.scale);
+        if (c.direction < 0) {
+            thing->AddComponent<SphereCollider>();
+        } else {
+            auto* capsule = thing->AddComponent<CapsuleCollider>();
+            capsule->setDirection(c.direction);
+        }
+        auto* body = thing->AddComponent<Rigidbody>();
+        body->setFreezeRotation(true);  // no rolling away
+        Steps(150);
+        EXPECT_NEAR(thing->transform()->position().y, c.restY, 0.03f) << c.direction;
+        Object::Destroy(thing);
+        Steps(1);
+    }
+}
+
+TEST_F(PhysicsTest, FrozenPositionsAreWorldAxes) {
+    Rigidbody* body = MakeBox({0, 10, 0});
+    body->transform()->setRotation(Quaternion::Euler(0, 0, 90));  // world axes, not its own
+    body->setConstraints(FreezePositionY);
+    body->setVelocity({1, 0, 0});
+    Steps(20);
+    EXPECT_NEAR(body->transform()->position().y, 10, 1e-4f);
+    EXPECT_NEAR(body->transform()->position().x, 0.4f, 1e-3f);
 }

@@ -1,0 +1,1 @@
+#include "racing/track/Brakezone.h"

@@ -1,0 +1,177 @@
+#include "PhysicsFixture.h"
+
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/runtime/Mathf.h"
+
+#include <cmath>
+
+TEST(WheelFrictionCurveTest, RisesEasesAndLevelsOffTimesStiffness) {
+    WheelFrictionCurve curve;  // 0.4 / 1.0 / 0.8 / 0.5
+    struct Case { float slip, grip; } cases[] = {
+        {0, 0}, {0.2f, 0.5f}, {0.4f, 1.0f}, {0.6f, 0.75f}, {0.8f, 0.5f}, {3, 0.5f}, {-0.2f, -0.5f}, {-3, -0.5f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(curve.Evaluate(c.slip), c.grip, 1e-5f) << c.slip;
+    curve.stiffness = 2;
+    EXPECT_NEAR(curve.Evaluate(0.4f), 2.0f, 1e-5f);
+}
+
+namespace {
+// A 200 kg bike-sized body on two wheels with the bike's suspension numbers.
+class WheelTest : public PhysicsTest {
+protected:
+    static constexpr float kMass = 200, kRadius = 0.35f, kSpring = 60000;
+    Rigidbody* body = nullptr;
+    WheelCollider* front = nullptr;
+    WheelCollider* rear = nullptr;
+    MeshCollider* road = nullptr;
+
+    void Build(float height = 0.8f) {
+        road = MakeRoad(0, 500);
+        body = MakeBox({0, height, 0}, kMass, {0.5f, 0.5f, 2}, "Bike");
+        body->setConstraints(FreezeRotationZ);  // a bike holds its roll
+        front = AddWheel("Front", 0.7f);
+        rear = AddWheel("Rear", -0.7f);
+    }
+
+    WheelCollider* AddWheel(const std::string& name, float z) {
+        GameObject* mount = GameObject::Create(name, body->transform());
+        mount->transform()->setLocalPosition({0, -0.2f, z});
+        auto* wheel = mount->AddComponent<WheelCollider>();
+        wheel->radius = kRadius;
+        wheel->mass = 150;
+        wheel->suspensionSpring.spring = kSpring;
+        wheel->suspensionSpring.damper = 4500;
+        return wheel;
+    }
+
+    // Sets the bike rolling at `speed` m/s along +Z, wheels spinning to match.
+    void Roll(float speed) {
+        Steps(100);  // settle on the springs
+        body->setVelocity({0, 0, speed});
+        for (int i = 0; i < 150; ++i) {
+            body->setVelocity({0, body->velocity().y, speed});
+            Steps(1);
+        }
+    }
+
+    static WheelHit Hit(const WheelCollider* wheel) {
+        WheelHit hit;
+        EXPECT_TRUE(wheel->GetGroundHit(hit));
+        return hit;
+    }
+};
+}  // namespace
+
+TEST_F(WheelTest, RestsAtTheExpectedCompressionAndStaysStill) {
+    Build();
+    Steps(250);
+    float travel = 0.5f * 0.3f + kMass * 9.81f / 2 / kSpring;  // rest point plus the sag
+    float expected = 0.2f + (kRadius + 0.3f) - travel;
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 50; ++i) {
+        Steps(1);
+        lowest = std::min(lowest, body->transform()->position().y);
+        highest = std::max(highest, body->transform()->position().y);
+    }
+    EXPECT_NEAR(body->transform()->position().y, expected, 2e-3f);
+    EXPECT_LT(highest - lowest, 1e-3f);
+    EXPECT_NEAR(Hit(front).force + Hit(rear).force, kMass * 9.81f, 5.0f);
+    EXPECT_LT(body->velocity().magnitude(), 0.01f);
+    Vector3 position;
+    Quaternion rotation;
+    front->GetWorldPose(position, rotation);
+    EXPECT_NEAR(position.y, kRadius, 2e-3f);  // the visible wheel sits on the road
+}
+
+TEST_F(WheelTest, HangsAtFullTravelInTheAir) {
+    Build(5);
+    Steps(1);
+    EXPECT_FALSE(front->isGrounded());
+    WheelHit hit;
+    EXPECT_FALSE(front->GetGroundHit(hit));
+    Vector3 position;
+    Quaternion rotation;
+    front->GetWorldPose(position, rotation);
+    EXPECT_NEAR(position.y, front->transform()->position().y - 0.3f, 1e-3f);
+}
+
+TEST_F(WheelTest, MotorTorqueSlipsForwardAndDrivesTheBody) {
+    Build();
+    Steps(100);
+    rear->motorTorque = 800;
+    float mostSlip = 0;
+    for (int i = 0; i < 50; ++i) {
+        Steps(1);
+        mostSlip = std::max(mostSlip, Hit(rear).forwardSlip);
+    }
+    EXPECT_GT(mostSlip, 0.05f);
+    EXPECT_GT(body->velocity().z, 2.0f);
+    EXPECT_GT(body->transform()->position().z, 1.0f);
+    EXPECT_GT(rear->rpm(), 0);
+    EXPECT_NEAR(body->velocity().x, 0, 0.05f);
+}
+
+TEST_F(WheelTest, BrakingSlipsBackwardAndSlowsTheBody) {
+    Build();
+    Roll(10);
+    rear->brakeTorque = 3000;
+    front->brakeTorque = 3000;
+    Steps(5);
+    EXPECT_LT(Hit(rear).forwardSlip, -0.05f);
+    Steps(25);
+    EXPECT_LT(body->velocity().z, 8.5f);  // coasting would keep nearly all of the 10 m/s
+    EXPECT_GE(rear->rpm(), 0);  // a brake stops the wheel, it never turns it backwards
+}
+
+TEST_F(WheelTest, RollingWheelsSpinWithTheGround) {
+    Build();
+    Roll(7);
+    EXPECT_NEAR(front->rpm(), 7 / kRadius * 60 / (2 * 3.14159265f), 5.0f);
+    EXPECT_NEAR(Hit(front).forwardSlip, 0, 0.02f);
+    Roll(-4);
+    EXPECT_LT(front->rpm(), 0);
+}
+
+TEST_F(WheelTest, SlidingRightSlipsPositiveAndIsPushedBack) {
+    Build();
+    Steps(100);
+    body->setVelocity({3, 0, 0});
+    Steps(1);
+    EXPECT_GT(Hit(front).sidewaysSlip, 0.5f);
+    EXPECT_GT(Hit(front).sidewaysDir.x, 0.99f);
+    Steps(30);
+    EXPECT_LT(std::abs(body->velocity().x), 0.3f);
+    body->setVelocity({-3, 0, 0});
+    Steps(1);
+    EXPECT_LT(Hit(front).sidewaysSlip, -0.5f);
+}
+
+TEST_F(WheelTest, SteeringTurnsTheGripAndTheBike) {
+    struct Case { float steer; float sign; } cases[] = {{20, 1}, {-20, -1}};
+    for (const Case& c : cases) {
+        Build();
+        Roll(10);
+        front->steerAngle = c.steer;
+        Steps(25);
+        EXPECT_GT(body->velocity().x * c.sign, 0.5f) << c.steer;
+        float yaw = Mathf::DeltaAngle(0, body->transform()->eulerAngles().y);
+        EXPECT_GT(yaw * c.sign, 2.0f) << c.steer;
+        Object::Destroy(body->gameObject());
+        Object::Destroy(road->gameObject());
+        Steps(1);
+    }
+}
+
+TEST_F(WheelTest, GroundHitNamesTheColliderAndItsMaterial) {
+    Build();
+    road->setMaterial(PhysicMaterial::Get("Asphalt"));
+    Steps(2);
+    WheelHit hit = Hit(front);
+    EXPECT_EQ(hit.collider, road);
+    ASSERT_NE(hit.material(), nullptr);
+    EXPECT_EQ(hit.material()->name, "Asphalt");
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    EXPECT_NEAR(hit.point.y, 0, 1e-4f);
+}
