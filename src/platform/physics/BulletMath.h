@@ -23,3 +23,9 @@ inline Quaternion FromBullet(const btQuaternion& q) { return {q.x(), q.y(), q.z(
 inline btTransform ToBullet(const Vector3& position, const Quaternion& rotation) {
     return btTransform(ToBullet(rotation), ToBullet(position));
 }
+
+/// Bit-for-bit the same pose (our == is approximate, and would miss a tiny move or turn).
+inline bool SamePose(const Vector3& p1, const Quaternion& q1, const Vector3& p2, const Quaternion& q2) {
+    return p1.x == p2.x && p1.y == p2.y && p1.z == p2.z && q1.x == q2.x && q1.y == q2.y && q1.z == q2.z &&
+           q1.w == q2.w;
+}

@@ -177,7 +177,7 @@ void PhysicsWorld::SyncObject(Collider* collider) {
     btCollisionObject* object = collider->object_.get();
     Vector3 at = collider->WorldCenter();
     Quaternion rotation = collider->transform()->rotation();
-    if (at != collider->posedAt_ || rotation != collider->rotatedAt_) {
+    if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
         object->setWorldTransform(ToBullet(at, rotation));
         dynamics_->updateSingleAabb(object);
         collider->posedAt_ = at;

@@ -204,7 +204,7 @@ void Rigidbody::RebuildShape() {
 void Rigidbody::PushPose() {
     Vector3 position = transform()->position();
     Quaternion rotation = transform()->rotation();
-    if (isKinematic_ || position != pushedPosition_ || rotation != pushedRotation_) {
+    if (isKinematic_ || !SamePose(position, rotation, pushedPosition_, pushedRotation_)) {
         btTransform frame = ToBullet(position + rotation * centerOfMass_, rotation);
         body_->setWorldTransform(frame);
         // A kinematic body takes its velocity from the move; a dynamic one was placed.

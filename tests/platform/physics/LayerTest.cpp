@@ -12,6 +12,8 @@ TEST(LayerMaskTest, NamesAndMasks) {
     EXPECT_EQ(LayerMask::LayerToName(40), "");
     EXPECT_EQ(LayerMask::GetMask("Default", "IgnoreCollision"), 1 | (1 << 8));
     EXPECT_EQ(LayerMask::GetMask("Default", "Nope"), 1);
+    LayerMask racers = LayerMask::GetMask("IgnoreCollision");
+    EXPECT_EQ(static_cast<int>(racers), 1 << 8);
 }
 
 namespace {

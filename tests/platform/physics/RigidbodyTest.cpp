@@ -243,3 +243,15 @@ TEST_F(PhysicsTest, FrozenPositionsAreWorldAxes) {
     EXPECT_NEAR(body->transform()->position().y, 10, 1e-4f);
     EXPECT_NEAR(body->transform()->position().x, 0.4f, 1e-3f);
 }
+
+TEST_F(PhysicsTest, EvenATinyTurnOfTheTransformReachesTheBody) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* body = MakeBox({0, 10, 0});
+    body->setFreezeRotation(true);
+    Steps(1);
+    for (int i = 0; i < 100; ++i) {  // 0.05 degrees a step, each from where the last left it
+        body->transform()->Rotate(Vector3{0, 0.05f, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(body->transform()->eulerAngles().y, 5.0f, 1e-3f);
+}
