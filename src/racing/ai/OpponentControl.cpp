@@ -15,12 +15,15 @@
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
+#include "platform/runtime/World.h"
 #include "racing/ai/OpponentTemplate.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
 #include "racing/race/RacerDrivers.h"
 #include "racing/track/Brakezone.h"
 #include "racing/vehicle/Motorbike_Controller.h"
+
+#include <algorithm>
 
 namespace Tarvik {
 
@@ -33,6 +36,12 @@ constexpr float kNitroTime = 5;         // s
 constexpr float kNitroZoneGap = 0.25f;  // s between two pieces of one nitro zone
 constexpr float kPassedDistance = 5;    // m behind: the overtake is done
 constexpr float kLostDistance = 20;     // m away: the overtake is given up
+
+// The racer being passed may leave the race meanwhile; its memory goes with it.
+bool StillRacing(const Transform* racer) {
+    const auto& roots = World::roots();
+    return racer && std::find(roots.begin(), roots.end(), racer) != roots.end() && !racer->destroyed();
+}
 
 // Degrees of `point` left (-) or right (+) of the way `from` faces, seen from above.
 float HorizontalAngle(const Transform& from, const Vector3& point) {
@@ -214,6 +223,7 @@ void OpponentControl::StartOvertake(Transform* racer) {
 Routine OpponentControl::Overtake() {
     while (overtakeNow) {
         overtakeCounter += Time::deltaTime();
+        if (!StillRacing(overtakeTarget)) overtakeTarget = nullptr;
         if (!overtakeTarget || overtakeCounter > maxOvertakeTime || OvertakeOver()) {
             EndOvertake();
             co_return;

@@ -145,3 +145,20 @@ TEST_F(AiTest, BumpingARacerInFrontStartsAnOvertake) {
 }
 
 }  // namespace ai_test
+
+namespace ai_test {
+
+TEST_F(AiTest, AnOvertakeEndsWhenTheRacerAheadLeavesTheRace) {
+    MakeOpponent();
+    GameObject* ahead = OtherRacer({0.15f, 0, 12});
+    Steps(1);
+    ai->Sensors();
+    ASSERT_TRUE(ai->overtakeNow);
+    ai->forwardDistance = 0;
+    Object::Destroy(ahead);
+    Steps(3);
+    EXPECT_FALSE(ai->overtakeNow);
+    EXPECT_EQ(ai->overtakeTarget, nullptr);
+}
+
+}  // namespace ai_test
