@@ -1,4 +1,6 @@
 #include "core/GuiManager.h"
+#include "racing/track/TrackBuilder.h"
+#include "racing/vehicle/templates/BikeTemplates.h"
 #include "platform/storage/Resources.h"
 #include "platform/testing/Sandbox.h"
 
@@ -81,3 +83,20 @@ TEST_F(ContentAssets, SeasonCrossReferencesHold) {
 }
 
 }  // namespace
+
+TEST_F(ContentAssets, EveryBikeKeyHasAPlayerAndAnOpponentTemplate) {
+    Tarvik::BikeTemplates::Register();
+    for (auto& item : GuiManager::items()) {
+        EXPECT_NE(Resources::LoadPrefab("PlayerVehicles/" + item->key), nullptr) << item->key;
+        EXPECT_NE(Resources::LoadPrefab("OpponentVehicles/" + item->key), nullptr) << item->key;
+    }
+    EXPECT_FALSE(sandbox.Logged(LogType::Error, ""));
+}
+
+TEST_F(ContentAssets, EveryStageSceneIsABuiltTrackDirection) {
+    for (auto& stage : GuiManager::stages()) {
+        std::string track = Tarvik::TrackBuilder::TrackNameOfScene(stage->sceneName);
+        EXPECT_TRUE(TrackLapSeconds().count(track)) << stage->sceneName;
+        EXPECT_EQ(stage->sceneName, Tarvik::TrackBuilder::SceneName(track, stage->mirrorMode)) << stage->id;
+    }
+}
