@@ -31,6 +31,7 @@
 #include "racing/race/RaceView.h"
 #include "racing/race/RacerDrivers.h"
 #include "racing/race/RouteMirror.h"
+#include "racing/race/TimeTrialConfig.h"
 #include "racing/track/TrackLayout.h"
 #include "racing/vehicle/Motorbike_Controller.h"
 
@@ -207,6 +208,9 @@ void RaceManager::SpawnPlayer(Transform* spawnpoint) {
     player->tag = "Player";
     EnsureRacerParts(*player, playerCar->name());
     RacerDrivers::Enable(RacerDrivers::player, *player);
+    // The ghost, replay and drift scoring are not part of this game.
+    if (_raceType == RaceType::TimeTrial && !player->GetComponent<TimeTrialConfig>())
+        player->AddComponent<TimeTrialConfig>();
 }
 
 void RaceManager::SpawnOpponent(Transform* spawnpoint) {
