@@ -88,6 +88,8 @@ void RaceManager::Awake() {
 
 void RaceManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    // Leaving a paused race must not leave the next scene frozen.
+    if (_raceState == RaceState::Paused) Time::setTimeScale(1.0f);
 }
 
 void RaceManager::Start() {
@@ -432,7 +434,10 @@ void RaceManager::CalculateRaceRewards(int pos) {
 
 void RaceManager::RespawnRacer(Transform* racer, Transform* node, float ignoreCollisionTime) {
     if (!raceStarted || !racer || !node) return;
-    StartCoroutine(Respawn(racer, node, ignoreCollisionTime));
+    // Run on the racer itself, so the wait ends with the racer if it goes first.
+    Component* host = racer->gameObject()->GetComponent<Statistics>();
+    if (!host || !host->isActiveAndEnabled()) host = this;
+    host->StartCoroutine(Respawn(racer, node, ignoreCollisionTime));
 }
 
 Routine RaceManager::Respawn(Transform* racer, Transform* node, float ignoreCollisionTime) {
@@ -446,7 +451,6 @@ Routine RaceManager::Respawn(Transform* racer, Transform* node, float ignoreColl
     racer->setRotation(node->rotation());
     ChangeLayer(racer, "IgnoreCollision");
     co_await WaitForSeconds(ignoreCollisionTime);
-    if (racer->destroyed()) co_return;
     // A racer knocked out meanwhile stays clear of the field.
     auto* stats = racer->gameObject()->GetComponent<Statistics>();
     if (!stats || !stats->knockedOut) ChangeLayer(racer, "Default");
