@@ -1,0 +1,217 @@
+// Race quality of the computer riders: seeded 8-racer Circuit races on the real tracks,
+// every racer (the player's bike too) driven by OpponentControl. Prints one CSV line per race
+// and a summary per difficulty: finish share, respawns per racer per lap, mean lap time, position
+// swaps per lap, and simulated seconds per wall-clock second.
+//
+//   ai_race_quality [--track NAME]... [--races N] [--laps N] [--first-seed N] [--assets DIR]
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/PlayerLoop.h"
+#include "platform/runtime/PrefabRegistry.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Transform.h"
+#include "platform/storage/Resources.h"
+#include "platform/testing/Sandbox.h"
+#include "racing/ai/OpponentControl.h"
+#include "racing/progress/RankManager.h"
+#include "racing/progress/Statistics.h"
+#include "racing/race/RaceManager.h"
+#include "racing/race/RacerDrivers.h"
+#include "racing/track/TrackBuilder.h"
+#include "racing/track/TrackLayout.h"
+#include "racing/vehicle/SurfaceManager.h"
+#include "racing/vehicle/templates/BikeTemplates.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Tarvik;
+
+namespace {
+
+struct Options {
+    std::vector<std::string> tracks;
+    int races = 21, laps = 3;
+    unsigned firstSeed = 1;
+    std::string assets;
+};
+
+struct RaceResult {
+    int racers = 0, finished = 0, respawns = 0, swaps = 0;
+    float racerLaps = 0, simSeconds = 0, wallSeconds = 0;
+    std::vector<float> lapTimes;
+};
+
+// What one racer did, read from its record every frame.
+struct Watch {
+    Statistics* stats = nullptr;
+    Vector3 last;
+    int lap = 1, rank = 0;
+};
+
+std::string FindAssets() {
+    for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (std::filesystem::exists(dir / "assets/Tracks")) return (dir / "assets").string();
+        if (dir == dir.parent_path()) break;
+    }
+    return "assets";
+}
+
+void AddSurfaces() {
+    auto* surfaces = GameObject::Create("SurfaceManager")->AddComponent<SurfaceManager>();
+    surfaces->physicMaterialSurface = {
+        {"Road", SurfaceType::OnRoad, "OnRoad", nullptr, {}, true, false},
+        {"Grass", SurfaceType::OffRoad, "OffRoad", nullptr, {}, false, true},
+    };
+}
+
+// Every racer rides under the computer driver, the player's bike at the race's difficulty.
+void InstallDrivers(AiDifficulty difficulty) {
+    OpponentControl::Install();
+    RacerDrivers::player.find = [](GameObject&) -> Component* { return nullptr; };
+    RacerDrivers::player.add = [difficulty](GameObject& racer) -> Component* {
+        OpponentControl* driver = OpponentControl::AddTo(racer);
+        driver->difficulty = difficulty;
+        return driver;
+    };
+}
+
+RaceManager* SetUpRace(const std::string& track, const Options& options, AiDifficulty difficulty) {
+    std::vector<std::string> keys = BikeTemplates::Register();
+    InstallDrivers(difficulty);
+    auto* layout = TrackBuilder::Build(track, options.assets)->GetComponent<TrackLayout>();
+    AddSurfaces();
+    GameObject::Create("RankManager")->AddComponent<RankManager>();
+    auto* race = GameObject::Create("RaceManager")->AddComponent<RaceManager>();
+    race->pathContainer = layout->pathContainer;
+    race->spawnpointContainer = layout->spawnContainer;
+    race->checkpointContainer = layout->checkpointContainer;
+    race->totalRacers = 8;
+    race->totalLaps = options.laps;
+    race->aiDifficulty = difficulty;
+    race->allowDuplicateRacers = true;
+    race->playerCar = PrefabRegistry::Find("PlayerVehicles/" + keys.front());
+    for (const std::string& key : keys) race->opponentCars.push_back(PrefabRegistry::Find("OpponentVehicles/" + key));
+    return race;
+}
+
+void Observe(std::vector<Watch>& watches, RaceResult& result) {
+    for (Watch& w : watches) {
+        Vector3 now = w.stats->transform()->position();
+        if ((now - w.last).magnitude() > 8) ++result.respawns;  // a bike covers ~1.5 m a step
+        w.last = now;
+        if (w.stats->lap > w.lap) {
+            w.lap = w.stats->lap;
+            result.lapTimes.push_back(w.stats->prevLapCounter);
+        }
+        if (w.rank != 0 && w.stats->rank != w.rank) ++result.swaps;
+        w.rank = w.stats->rank;
+    }
+}
+
+RaceResult RunRace(const std::string& track, const Options& options, AiDifficulty difficulty, unsigned seed) {
+    platform::testing::Sandbox sandbox;
+    Resources::setRoot(options.assets);
+    Random::InitState(seed);
+    auto start = std::chrono::steady_clock::now();
+    RaceManager* race = SetUpRace(track, options, difficulty);
+    RaceResult result;
+    std::vector<Watch> watches;
+    float limit = 0;
+    for (int frame = 0;; ++frame) {
+        PlayerLoop::Frame(0.02);
+        if (frame == 0) {
+            for (Statistics* s : Object::FindObjectsOfType<Statistics>()) watches.push_back({s, s->transform()->position()});
+            limit = 20 + static_cast<float>(options.laps) * race->raceDistance / 10.0f;  // 10 m/s is a crawl
+        }
+        Observe(watches, result);
+        result.simSeconds = static_cast<float>(frame) * 0.02f;
+        bool all = true;
+        for (Watch& w : watches) all = all && w.stats->finishedRace;
+        if (all || result.simSeconds > limit) break;
+    }
+    result.racers = static_cast<int>(watches.size());
+    for (Watch& w : watches) {
+        result.finished += w.stats->finishedRace ? 1 : 0;
+        if (!w.stats->finishedRace && std::getenv("AI_RACE_VERBOSE")) {
+            Vector3 p = w.stats->transform()->position();
+            std::fprintf(stderr, "unfinished %s%s: lap %d node %d at (%.0f, %.0f, %.0f)\n", w.stats->racerName().c_str(),
+                         w.stats->isPlayer() ? " (player)" : "", w.stats->lap, w.stats->currentNodeNumber, p.x, p.y, p.z);
+        }
+        result.racerLaps += static_cast<float>(w.lap - 1);
+    }
+    result.wallSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+Options Parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i], value = argv[i + 1];
+        if (flag == "--track") options.tracks.push_back(value);
+        else if (flag == "--races") options.races = std::atoi(value.c_str());
+        else if (flag == "--laps") options.laps = std::atoi(value.c_str());
+        else if (flag == "--first-seed") options.firstSeed = static_cast<unsigned>(std::atoi(value.c_str()));
+        else if (flag == "--assets") options.assets = value;
+        else std::fprintf(stderr, "unknown option %s\n", flag.c_str()), std::exit(2);
+    }
+    if (options.assets.empty()) options.assets = FindAssets();
+    if (options.tracks.empty()) options.tracks = {"Harbour", "Canyon", "Forest", "Docklands", "Highlands", "Summit"};
+    if (options.races < 1 || options.laps < 1) std::fprintf(stderr, "--races and --laps take 1 or more\n"), std::exit(2);
+    return options;
+}
+
+struct Tally {
+    RaceResult sum;
+    int races = 0;
+    void Add(const RaceResult& r) {
+        ++races;
+        sum.racers += r.racers, sum.finished += r.finished, sum.respawns += r.respawns, sum.swaps += r.swaps;
+        sum.racerLaps += r.racerLaps, sum.simSeconds += r.simSeconds, sum.wallSeconds += r.wallSeconds;
+        sum.lapTimes.insert(sum.lapTimes.end(), r.lapTimes.begin(), r.lapTimes.end());
+    }
+    float MeanLap() const {
+        float total = 0;
+        for (float t : sum.lapTimes) total += t;
+        return sum.lapTimes.empty() ? 0 : total / static_cast<float>(sum.lapTimes.size());
+    }
+};
+
+void PrintSummary(const std::string& track, const std::map<AiDifficulty, Tally>& tallies, int laps) {
+    for (const auto& [difficulty, t] : tallies) {
+        const RaceResult& s = t.sum;
+        std::printf("summary,%s,%s,races=%d,finished=%.1f%%,respawns/racer/lap=%.3f,meanLap=%.2fs,swaps/lap=%.2f,sim/wall=%.1f\n",
+                    track.c_str(), AiDifficultyName(difficulty).c_str(), t.races, 100.0 * s.finished / s.racers,
+                    s.respawns / (s.racers * static_cast<double>(laps)), t.MeanLap(),
+                    s.swaps / 2.0 / (t.races * static_cast<double>(laps)), s.simSeconds / s.wallSeconds);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = Parse(argc, argv);
+    const AiDifficulty levels[] = {AiDifficulty::Easy, AiDifficulty::Meduim, AiDifficulty::Hard};
+    std::printf("race,track,difficulty,seed,racers,finished,respawns,meanLap,swaps,simSeconds\n");
+    for (const std::string& track : options.tracks) {
+        std::map<AiDifficulty, Tally> tallies;
+        for (int n = 0; n < options.races; ++n) {
+            AiDifficulty difficulty = levels[n % 3];
+            unsigned seed = options.firstSeed + static_cast<unsigned>(n);
+            RaceResult r = RunRace(track, options, difficulty, seed);
+            Tally one;
+            one.Add(r);
+            std::printf("race,%s,%s,%u,%d,%d,%d,%.2f,%d,%.1f\n", track.c_str(), AiDifficultyName(difficulty).c_str(), seed,
+                        r.racers, r.finished, r.respawns, one.MeanLap(), r.swaps, r.simSeconds);
+            std::fflush(stdout);
+            tallies[difficulty].Add(r);
+        }
+        PrintSummary(track, tallies, options.laps);
+    }
+    return 0;
+}

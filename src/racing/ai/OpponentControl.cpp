@@ -1,0 +1,336 @@
+#include "racing/ai/OpponentControl.h"
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/runtime/Coroutine.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Mathf.h"
+#include "platform/runtime/NextFrame.h"
+#include "platform/runtime/Quaternion.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/Transform.h"
+#include "platform/runtime/World.h"
+#include "racing/ai/OpponentTemplate.h"
+#include "racing/progress/Statistics.h"
+#include "racing/race/RaceManager.h"
+#include "racing/race/RacerDrivers.h"
+#include "racing/track/Brakezone.h"
+#include "racing/vehicle/Motorbike_Controller.h"
+
+#include <algorithm>
+
+namespace Tarvik {
+
+namespace {
+constexpr float kStuckSpeed = 3;        // speed units
+constexpr float kStuckReverseTime = 3;  // s stuck before backing up
+constexpr float kReverseTime = 3;       // s backing up
+constexpr float kRespawnIgnoreTime = 3.0f;
+constexpr float kNitroTime = 5;         // s
+constexpr float kNitroZoneGap = 0.25f;  // s between two pieces of one nitro zone
+constexpr float kPassedDistance = 5;    // m behind: the overtake is done
+constexpr float kLostDistance = 20;     // m away: the overtake is given up
+
+// The racer being passed may leave the race meanwhile; its memory goes with it.
+bool StillRacing(const Transform* racer) {
+    const auto& roots = World::roots();
+    return racer && std::find(roots.begin(), roots.end(), racer) != roots.end() && !racer->destroyed();
+}
+
+// Degrees of `point` left (-) or right (+) of the way `from` faces, seen from above.
+float HorizontalAngle(const Transform& from, const Vector3& point) {
+    Vector3 local = from.InverseTransformPoint(point);
+    return Mathf::Atan2(local.x, local.z) * Mathf::Rad2Deg;
+}
+}  // namespace
+
+void OpponentControl::Awake() {
+    FindParts();
+    randomValue = Random::value() * 100;
+}
+
+bool OpponentControl::FindParts() {
+    // The race manager may add the racer's record after a template's driver woke.
+    if (!stats) stats = GetComponent<Statistics>();
+    if (!bike_controller) bike_controller = GetComponent<Motorbike_Controller>();
+    return stats && bike_controller;
+}
+
+void OpponentControl::Start() {
+    SetDifficulty(difficulty);
+    if (randomBehaviour) {
+        wanderRate = Random::Range(0.01f, 0.25f);
+        accelerationFluctationRate = Random::Range(0.1f, 1.0f);
+    }
+    InvokeRepeating(&OpponentControl::Sensors, 1.0f, 0.1f);
+}
+
+void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
+    if (_difficulty == AiDifficulty::Custom) return;
+    difficulty = _difficulty;
+    switch (_difficulty) {
+    case AiDifficulty::Easy:
+        accelerationSensitivity = brakeSensitivity = 0.5f;
+        accelerationWander = Random::Range(0.5f, 0.75f);
+        nitroProbability = Random::Range(0.0f, 0.25f);
+        break;
+    case AiDifficulty::Meduim:
+        accelerationSensitivity = brakeSensitivity = 0.8f;
+        accelerationWander = Random::Range(0.1f, 0.25f);
+        nitroProbability = Random::Range(0.25f, 0.75f);
+        break;
+    default:
+        accelerationSensitivity = brakeSensitivity = 1.0f;
+        accelerationWander = 0;
+        nitroProbability = Random::Range(0.5f, 1.0f);
+        break;
+    }
+}
+
+void OpponentControl::FixedUpdate() {
+    if (!FindParts()) return;
+    currentSpeed = bike_controller->currentSpeed();
+    topSpeed = brakezone || stats->knockedOut ? brakeSpeed : bike_controller->topSpeed;
+    target = stats->target;
+    if (!target) return;
+    requiredSpeed = WantedSpeed();
+    offsetTargetPos = target->position() + target->right() * SidewaysOffset();
+    throttle = Throttle();
+    FeedInput(throttle, throttle, Steering());
+}
+
+float OpponentControl::WantedSpeed() {
+    aproachingAngle = Vector3::Angle(target->forward(), transform()->forward());
+    Rigidbody* body = bike_controller->rigid;
+    spinningAngle = body ? body->angularVelocity().magnitude() * cautionAmount : 0;
+    float caution = Mathf::InverseLerp(0.0f, cautionAngle, Mathf::Max(spinningAngle, aproachingAngle));
+    return Mathf::Lerp(topSpeed, topSpeed * cautionSpeed, caution);
+}
+
+float OpponentControl::SidewaysOffset() const {
+    if (aiState == AiState::Overtaking) return avoidOffset;
+    float noise = Mathf::PerlinNoise(Time::time() * wanderRate, randomValue);
+    return maxWanderDistance * (2 * noise - 1);
+}
+
+float OpponentControl::Throttle() {
+    throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
+    float value = Mathf::Clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f);
+    float noise = Mathf::PerlinNoise(Time::time() * accelerationFluctationRate, randomValue);
+    return value * ((1 - accelerationWander) + noise * accelerationWander);
+}
+
+float OpponentControl::Steering() {
+    steerVector = transform()->InverseTransformPoint(offsetTargetPos);
+    targetAngle = Mathf::Atan2(steerVector.x, steerVector.z) * Mathf::Rad2Deg;
+    newSteer = Mathf::Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * Mathf::Sign(currentSpeed);
+    return newSteer;
+}
+
+void OpponentControl::FeedInput(float motor, float brake, float steer) {
+    if (!bike_controller) return;
+    if (reverse) {
+        motor = 0;
+        brake = 1;
+        steer = -steer;
+    } else {
+        motor = Mathf::Clamp(motor, 0.0f, 1.0f);
+        brake = -Mathf::Clamp(brake, -1.0f, 0.0f);
+    }
+    bike_controller->motorInput = motor;
+    bike_controller->brakeInput = brake;
+    // Avoidance counts twice; the bike takes no more than full lock either way.
+    bike_controller->setSteerInput(Mathf::Clamp(steer + 2 * avoidanceSteer, -1.0f, 1.0f));
+}
+
+void OpponentControl::OnDisable() {
+    // Whoever drives next starts from released controls, not a stuck throttle.
+    if (!bike_controller) return;
+    bike_controller->motorInput = 0;
+    bike_controller->brakeInput = 0;
+    bike_controller->setSteerInput(0);
+}
+
+
+// ---- sensors ----
+
+bool OpponentControl::RacerHit(const Vector3& origin, const Vector3& direction, float reach, bool& any,
+                               Transform*& racer) const {
+    racer = nullptr;
+    RaycastHit hit;
+    if (!Physics::Raycast(origin, direction, hit, reach)) return false;
+    any = true;
+    Transform* other = hit.transform();
+    if (!other || !hit.collider || hit.collider->gameObject()->layer == LayerMask::kIgnoreCollision) return false;
+    Transform* root = other->root();
+    if (root == transform()->root() || !root->gameObject()->GetComponent<Statistics>()) return false;
+    racer = root;
+    return true;
+}
+
+void OpponentControl::Sensors() {
+    avoidanceSteer = 0;
+    somethingFront = somethingLeft = somethingRight = false;
+    Transform* self = transform();
+    Vector3 origin = self->position() + Vector3::up() * sensorHeight;
+    Vector3 forward = self->forward(), right = self->right(), up = self->up();
+    Transform* ahead = nullptr;
+    Transform* seen = nullptr;
+    RacerHit(origin, forward, forwardDistance, somethingFront, ahead);
+    RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    float push = 0.5f * avoidanceSensitivity;
+    if (RacerHit(origin, Quaternion::AngleAxis(30, up) * forward, angleDistance, somethingRight, seen))
+        avoidanceSteer = -push;
+    if (RacerHit(origin, Quaternion::AngleAxis(-30, up) * forward, angleDistance, somethingLeft, seen))
+        avoidanceSteer = push;
+    if (RacerHit(origin, right, sidewayDistance, somethingRight, seen)) avoidanceSteer = -push;
+    if (RacerHit(origin, -right, sidewayDistance, somethingLeft, seen)) avoidanceSteer = push;
+    // Decided after the side rays, so "nothing beside" means this scan's view of the sides.
+    if (ahead) {
+        overtakeTarget = ahead;
+        if (!overtakeNow && !somethingLeft && !somethingRight) StartOvertake(ahead);
+    }
+}
+
+// ---- overtaking ----
+
+void OpponentControl::OnCollisionEnter(const Collision& collision) {
+    Transform* other = collision.transform();
+    if (!other) return;
+    Transform* root = other->root();
+    if (root == transform()->root() || !root->gameObject()->GetComponent<Statistics>()) return;
+    Vector3 toOther = root->position() - transform()->position();
+    if (Vector3::Angle(transform()->forward(), toOther) >= 90) return;
+    overtakeTarget = root;
+    if (!overtakeNow) StartOvertake(root);
+}
+
+void OpponentControl::StartOvertake(Transform* racer) {
+    overtakeTarget = racer;
+    if (overtakeNow || !gameObject()->activeInHierarchy()) return;
+    aiState = AiState::Overtaking;
+    overtakeNow = true;
+    StartCoroutine(Overtake());
+}
+
+Routine OpponentControl::Overtake() {
+    while (overtakeNow) {
+        overtakeCounter += Time::deltaTime();
+        if (!StillRacing(overtakeTarget)) overtakeTarget = nullptr;
+        if (!overtakeTarget || overtakeCounter > maxOvertakeTime || OvertakeOver()) {
+            EndOvertake();
+            co_return;
+        }
+        // Move to the side away from the racer being passed.
+        avoidOffset = -overtakeStrength * Mathf::Sign(HorizontalAngle(*transform(), overtakeTarget->position()));
+        co_await NextFrame{};
+    }
+}
+
+bool OpponentControl::OvertakeOver() const {
+    Vector3 toOther = overtakeTarget->position() - transform()->position();
+    float distance = toOther.magnitude();
+    bool behind = Vector3::Angle(transform()->forward(), toOther) > 90;
+    return (behind && distance > kPassedDistance) || distance > kLostDistance;
+}
+
+void OpponentControl::EndOvertake() {
+    overtakeNow = false;
+    aiState = AiState::FollowingPath;
+    overtakeCounter = 0;
+}
+
+// ---- stuck handling ----
+
+void OpponentControl::Update() {
+    if (!FindParts()) return;
+    currentSpeed = bike_controller->currentSpeed();
+    CheckStuck(Time::deltaTime());
+}
+
+void OpponentControl::CheckStuck(float seconds) {
+    RaceManager* race = RaceManager::instance;
+    if (!race || !race->raceStarted || stats->finishedRace || stats->knockedOut) return;
+    if (currentSpeed > kStuckSpeed) {
+        stuckTimer = 0;
+    } else {
+        stuckTimer += seconds;
+        if (stuckTimer >= kStuckReverseTime && !reverse && somethingFront) StartCoroutine(Reverse());
+    }
+    if (stuckTimer >= respawnTime) {
+        stuckTimer = 0;
+        race->RespawnRacer(transform(), stats->lastPassedNode, kRespawnIgnoreTime);
+    }
+}
+
+Routine OpponentControl::Reverse() {
+    reverse = true;
+    while (true) {
+        reverseTimer += Time::deltaTime();
+        if (reverseTimer >= kReverseTime) break;
+        co_await NextFrame{};
+    }
+    reverseTimer = 0;
+    reverse = false;
+}
+
+// ---- nitro and brake zones ----
+
+void OpponentControl::OnTriggerEnter(Collider& other) {
+    if (!other.CompareTag("NitroTrigger")) return;
+    // A zone is laid as several overlapping or touching pieces; the chance is per zone.
+    bool sameZone = nitroTriggersInside_ > 0 || (leftNitroAt_ >= 0 && Time::time() - leftNitroAt_ <= kNitroZoneGap);
+    ++nitroTriggersInside_;
+    if (!sameZone) EnterNitroZone();
+}
+
+void OpponentControl::EnterNitroZone() {
+    if (Random::value() > nitroProbability) return;
+    if (!enabled() || !FindParts() || stats->knockedOut || bike_controller->usingNitro) return;
+    bike_controller->usingNitro = true;
+    Invoke(&OpponentControl::EndNitro, kNitroTime);
+}
+
+void OpponentControl::EndNitro() {
+    if (bike_controller) bike_controller->usingNitro = false;
+}
+
+void OpponentControl::OnTriggerStay(Collider& other) {
+    if (auto* zone = other.GetComponent<Brakezone>()) {
+        brakezone = true;
+        brakeSpeed = zone->targetSpeed;
+    }
+}
+
+void OpponentControl::OnTriggerExit(Collider& other) {
+    if (other.GetComponent<Brakezone>()) brakezone = false;
+    if (other.CompareTag("NitroTrigger") && nitroTriggersInside_ > 0) {
+        --nitroTriggersInside_;
+        leftNitroAt_ = Time::time();
+    }
+}
+
+// ---- wiring ----
+
+OpponentControl* OpponentControl::AddTo(GameObject& racer) {
+    auto* driver = racer.AddComponent<OpponentControl>();
+    OpponentTemplate::ApplyTo(*driver, racer);
+    return driver;
+}
+
+void OpponentControl::Install() {
+    RacerDrivers::opponent.find = [](GameObject& racer) -> Component* { return racer.GetComponent<OpponentControl>(); };
+    RacerDrivers::opponent.add = [](GameObject& racer) -> Component* { return AddTo(racer); };
+    RacerDrivers::setDifficulty = [](Component& driver, AiDifficulty difficulty) {
+        if (auto* opponent = dynamic_cast<OpponentControl*>(&driver)) opponent->SetDifficulty(difficulty);
+    };
+}
+
+}  // namespace Tarvik

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Routine.h"
+#include "platform/runtime/Vector3.h"
+#include "racing/ai/AiState.h"
+#include "racing/race/AiDifficulty.h"
+
+class Collider;
+class Transform;
+
+namespace Tarvik {
+
+class Motorbike_Controller;
+class Statistics;
+
+/// Drives a computer-controlled racer: steers for its look-ahead point with a slow wander,
+/// slows for bends and spins, overtakes and avoids other racers seen by seven ray sensors,
+/// backs up when stuck, fires nitro in nitro zones and obeys brake zones. Speeds are in the
+/// bike's speed unit.
+class OpponentControl : public Component {
+public:
+    AiDifficulty difficulty = AiDifficulty::Meduim;
+    AiState aiState = AiState::FollowingPath;
+    Statistics* stats = nullptr;
+    Component* car_controller = nullptr;  ///< a car body; this game races bikes only
+    Motorbike_Controller* bike_controller = nullptr;
+    float accelerationSensitivity = 1.0f;  ///< throttle per speed unit below the wanted speed
+    float accelerationWander = 0.1f;       ///< share of the throttle that fluctuates
+    float accelerationFluctationRate = 0.5f;
+    float brakeSensitivity = 1.0f;  ///< throttle per speed unit above the wanted speed
+    float steerSensitivity = 0.01f;  ///< steering per degree of target angle
+    float avoidanceSensitivity = 0.1f;
+    float maxWanderDistance = 3.0f;  ///< m either side of the route
+    float wanderRate = 0.1f;
+    float cautionSpeed = 0.3f;  ///< share of top speed kept in the sharpest bend
+    float overtakeStrength = 1.5f;  ///< m sideways while overtaking
+    float nitroProbability = 0.5f;
+    float cautionAngle = 45;   ///< degrees of bend or spin for full caution
+    float cautionAmount = 30;  ///< degrees of caution per rad/s of spin
+    float maxOvertakeTime = 5.0f;  ///< s
+    bool randomBehaviour = true;
+    float forwardDistance = 18;        ///< m
+    float forwardLateralDistance = 1.5f;  ///< m
+    float sidewayDistance = 2.5f;      ///< m
+    float angleDistance = 8;           ///< m
+    float sensorHeight = 0;            ///< m above the racer's position
+    float respawnTime = 10.0f;         ///< s stuck before a respawn
+    Transform* target = nullptr;          ///< runtime: the look-ahead point
+    Transform* overtakeTarget = nullptr;  ///< runtime: the racer being passed
+    Vector3 offsetTargetPos;  ///< runtime: where it steers (world)
+    Vector3 steerVector;      ///< runtime: the same in the bike's space
+    Vector3 lastStuckPos;
+    float newSteer = 0;
+    float avoidanceSteer = 0;
+    float avoidOffset = 0;  ///< runtime: m sideways while overtaking
+    float randomValue = 0;  ///< runtime: this racer's noise seed, 0..100
+    float requiredSpeed = 0;
+    float aproachingAngle = 0, spinningAngle = 0;  ///< runtime: degrees
+    float cautionRequired = 0;
+    float throttleSensitvity = 0;
+    float throttle = 0;     ///< runtime: -1..1, negative brakes
+    float targetAngle = 0;  ///< runtime: degrees
+    float stuckTimer = 0, reverseTimer = 0;  ///< runtime: s
+    float topSpeed = 0;
+    float currentSpeed = 0;
+    float brakeSpeed = 50;  ///< cap inside a brake zone or once knocked out
+    float overtakeCounter = 0;  ///< runtime: s
+    bool overtakeNow = false, reverse = false;
+    bool somethingFront = false, somethingLeft = false, somethingRight = false;
+    bool brakezone = false;
+
+    /// Sets the tuning of `_difficulty`; Custom keeps the template's own.
+    void SetDifficulty(AiDifficulty _difficulty);
+    /// Writes the bike's inputs: motor 0..1, brake from a negative value, steer -1..1.
+    void FeedInput(float motor, float brake, float steer);
+    /// Casts the seven sensor rays (every 0.1 s once running).
+    void Sensors();
+
+    /// Makes the race manager add and find this driver on opponents, and hand them their
+    /// difficulty. Run once per race world (a reset of static state forgets it).
+    static void Install();
+    /// Adds a driver to `racer` with the settings this game's bikes ride with.
+    static OpponentControl* AddTo(GameObject& racer);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnCollisionEnter(const Collision& collision) override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerStay(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+private:
+    bool FindParts();
+    float WantedSpeed();
+    float SidewaysOffset() const;
+    float Throttle();
+    float Steering();
+    void CheckStuck(float seconds);
+    void StartOvertake(Transform* racer);
+    Routine Overtake();
+    bool OvertakeOver() const;
+    void EndOvertake();
+    Routine Reverse();
+    void EnterNitroZone();
+    void EndNitro();
+    bool RacerHit(const Vector3& origin, const Vector3& direction, float reach, bool& any, Transform*& racer) const;
+
+    int nitroTriggersInside_ = 0;  // pieces of one zone overlap: one draw per zone
+    float leftNitroAt_ = -1;
+};
+
+}  // namespace Tarvik

@@ -1,0 +1,199 @@
+#include "AiFixture.h"
+
+#include "platform/runtime/Random.h"
+#include "racing/race/RacerDrivers.h"
+#include "racing/track/Brakezone.h"
+
+using Tarvik::AiDifficulty;
+
+namespace ai_test {
+
+TEST_F(AiTest, DifficultyTableSetsTheTuning) {
+    MakeOpponent();
+    for (int draw = 0; draw < 50; ++draw) {
+        ai->SetDifficulty(AiDifficulty::Easy);
+        EXPECT_EQ(ai->accelerationSensitivity, 0.5f);
+        EXPECT_EQ(ai->brakeSensitivity, 0.5f);
+        EXPECT_GE(ai->accelerationWander, 0.5f);
+        EXPECT_LE(ai->accelerationWander, 0.75f);
+        EXPECT_LE(ai->nitroProbability, 0.25f);
+        ai->SetDifficulty(AiDifficulty::Meduim);
+        EXPECT_EQ(ai->accelerationSensitivity, 0.8f);
+        EXPECT_GE(ai->accelerationWander, 0.1f);
+        EXPECT_LE(ai->accelerationWander, 0.25f);
+        EXPECT_GE(ai->nitroProbability, 0.25f);
+        EXPECT_LE(ai->nitroProbability, 0.75f);
+        ai->SetDifficulty(AiDifficulty::Hard);
+        EXPECT_EQ(ai->accelerationSensitivity, 1.0f);
+        EXPECT_EQ(ai->accelerationWander, 0.0f);
+        EXPECT_GE(ai->nitroProbability, 0.5f);
+    }
+    EXPECT_EQ(ai->difficulty, AiDifficulty::Hard);
+}
+
+TEST_F(AiTest, CustomKeepsTheTemplatesTuning) {
+    MakeOpponent();
+    ai->difficulty = AiDifficulty::Custom;
+    ai->accelerationSensitivity = 0.3f;
+    ai->accelerationWander = 0.05f;
+    ai->nitroProbability = 0.9f;
+    ai->SetDifficulty(AiDifficulty::Custom);
+    Steps(1);  // Start repeats the difficulty
+    EXPECT_EQ(ai->difficulty, AiDifficulty::Custom);
+    EXPECT_EQ(ai->accelerationSensitivity, 0.3f);
+    EXPECT_EQ(ai->accelerationWander, 0.05f);
+    EXPECT_EQ(ai->nitroProbability, 0.9f);
+}
+
+// Wanting 1 speed unit more than it has, the throttle is the gain times the wander factor.
+TEST_F(AiTest, DifficultyGainReachesTheBikesThrottle) {
+    MakeOpponent();
+    // A standing bike's body reports a little pitch rate; this is about the gain, not caution.
+    ai->cautionAmount = 0;
+    bike->topSpeed = 1;
+    struct Case { AiDifficulty difficulty; float lowest, highest; };
+    for (Case c : {Case{AiDifficulty::Easy, 0.0f, 0.5f}, Case{AiDifficulty::Meduim, 0.55f, 0.8f},
+                   Case{AiDifficulty::Hard, 0.98f, 1.0f}}) {
+        ai->difficulty = c.difficulty;
+        ai->SetDifficulty(c.difficulty);
+        for (int step = 0; step < 100; ++step) {
+            Steps(1);
+            ASSERT_GE(bike->motorInput, c.lowest) << Tarvik::AiDifficultyName(c.difficulty);
+            ASSERT_LE(bike->motorInput, c.highest) << Tarvik::AiDifficultyName(c.difficulty);
+        }
+    }
+}
+
+TEST_F(AiTest, RaceManagerHandsItsDifficultyThroughTheDriverSeam) {
+    Tarvik::OpponentControl::Install();
+    Road();
+    GameObject* racer = Tarvik::BikeTemplates::Build("Rival", Tarvik::BikeData{}, false);
+    Tarvik::RacerDrivers::Enable(Tarvik::RacerDrivers::opponent, *racer);
+    auto* driver = racer->GetComponent<Tarvik::OpponentControl>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(Tarvik::RacerDrivers::Find(Tarvik::RacerDrivers::opponent, *racer), driver);
+    EXPECT_GT(driver->sensorHeight, 0.5f);  // body height, not the road
+    Tarvik::RacerDrivers::setDifficulty(*driver, AiDifficulty::Easy);
+    EXPECT_EQ(driver->difficulty, AiDifficulty::Easy);
+    EXPECT_EQ(driver->accelerationSensitivity, 0.5f);
+}
+
+TEST_F(AiTest, CautionSlowsTheWantedSpeedInBends) {
+    MakeOpponent();
+    ai->difficulty = AiDifficulty::Hard;
+    struct Case { float bend, share; };
+    for (Case c : {Case{0, 1.0f}, Case{22.5f, 0.65f}, Case{45, 0.3f}, Case{90, 0.3f}}) {
+        PlaceLookAhead(c.bend);
+        Steps(1);
+        EXPECT_NEAR(ai->requiredSpeed, bike->topSpeed * c.share, 0.01f) << c.bend << " degrees";
+    }
+}
+
+TEST_F(AiTest, SpinningCountsAsABend) {
+    MakeOpponent();
+    Steps(1);
+    bike->rigid->setAngularVelocity({0, 1.5f, 0});  // 1.5 rad/s x 30 = 45: full caution
+    ai->FixedUpdate();
+    EXPECT_NEAR(ai->requiredSpeed, bike->topSpeed * ai->cautionSpeed, 0.5f);
+}
+
+TEST_F(AiTest, NegativeThrottleBrakesAndSteeringFollowsTheTarget) {
+    MakeOpponent();
+    ai->FeedInput(-0.6f, -0.6f, 0.4f);
+    EXPECT_EQ(bike->motorInput, 0.0f);
+    EXPECT_FLOAT_EQ(bike->brakeInput, 0.6f);
+    EXPECT_FLOAT_EQ(bike->steerInput(), 0.4f);
+    ai->FeedInput(2, 2, 0);
+    EXPECT_EQ(bike->motorInput, 1.0f);
+    EXPECT_EQ(bike->brakeInput, 0.0f);
+
+    ai->maxWanderDistance = 0;
+    PlaceLookAhead(0, 5);  // right of the bike
+    Steps(1);
+    EXPECT_GT(ai->targetAngle, 10);
+    EXPECT_NEAR(bike->steerInput(), ai->targetAngle * ai->steerSensitivity, 1e-4f);
+    PlaceLookAhead(0, -5);
+    Steps(1);
+    EXPECT_LT(bike->steerInput(), 0);
+}
+
+TEST_F(AiTest, WanderMovesTheTargetSmoothlyWithinItsReach) {
+    MakeOpponent();
+    ai->randomBehaviour = false;
+    ai->wanderRate = 0.5f;
+    Steps(1);
+    float lowest = 0, highest = 0, previous = 0;
+    for (int step = 0; step < 2000; ++step) {
+        Steps(1);
+        float offset = lookAhead->InverseTransformPoint(ai->offsetTargetPos).x;
+        if (step > 0) {
+            ASSERT_LT(std::abs(offset - previous), 0.1f);  // smooth, no jumps
+        }
+        lowest = std::min(lowest, offset), highest = std::max(highest, offset), previous = offset;
+    }
+    EXPECT_GE(lowest, -ai->maxWanderDistance);
+    EXPECT_LE(highest, ai->maxWanderDistance);
+    EXPECT_GT(highest - lowest, 1.0f);  // it does wander
+}
+
+TEST_F(AiTest, BrakeZoneCapsTheSpeedWhileInside) {
+    MakeOpponent();
+    GameObject* zone = GameObject::Create("Brakezone 1.1");
+    auto* trigger = zone->AddComponent<BoxCollider>();
+    trigger->setIsTrigger(true);
+    zone->AddComponent<Tarvik::Brakezone>()->targetSpeed = 40;
+    ai->OnTriggerStay(*trigger);
+    Steps(1);
+    EXPECT_TRUE(ai->brakezone);
+    EXPECT_EQ(ai->topSpeed, 40);
+    EXPECT_LE(ai->requiredSpeed, 40);
+    ai->OnTriggerExit(*trigger);
+    Steps(1);
+    EXPECT_FALSE(ai->brakezone);
+    EXPECT_EQ(ai->topSpeed, bike->topSpeed);
+}
+
+TEST_F(AiTest, ABikeInABrakeZoneSlowsToItsTargetSpeed) {
+    MakeOpponent(true);
+    ai->difficulty = AiDifficulty::Hard;
+    for (int step = 0; step < 400; ++step) PlaceLookAhead(0), Steps(1);  // up to speed
+    ASSERT_GT(bike->currentSpeed(), 80);
+    GameObject* zone = GameObject::Create("Brakezone");
+    zone->transform()->setPosition(bike->transform()->position() + Vector3{0, 1, 60});
+    auto* trigger = zone->AddComponent<BoxCollider>();
+    trigger->setSize({40, 4, 100});
+    trigger->setIsTrigger(true);
+    zone->AddComponent<Tarvik::Brakezone>()->targetSpeed = 45;
+    for (int step = 0; step < 400 && !ai->brakezone; ++step) {
+        PlaceLookAhead(0);
+        Steps(1);
+    }
+    ASSERT_TRUE(ai->brakezone);
+    for (int step = 0; step < 100; ++step) PlaceLookAhead(0), Steps(1);  // 2 s inside
+    EXPECT_LE(bike->currentSpeed(), 47);
+}
+
+TEST_F(AiTest, TheSameSeedDrivesTheSameWay) {
+    auto run = [](unsigned seed) {
+        platform::testing::Sandbox fresh;
+        Random::InitState(seed);
+        AiTest::Road();
+        GameObject* root = Tarvik::BikeTemplates::Build("TestBike", Tarvik::BikeData{}, false);
+        root->transform()->setPosition({0, 0.05f, 0});
+        root->GetComponent<Tarvik::Motorbike_Controller>()->controllable = true;
+        auto* record = root->AddComponent<Tarvik::Statistics>();
+        Tarvik::OpponentControl::AddTo(*root)->difficulty = AiDifficulty::Easy;
+        record->target = GameObject::Create("pt")->transform();
+        for (int step = 0; step < 300; ++step) {
+            record->target->setPosition(root->transform()->position() + Vector3{0, 0, 20});
+            PlayerLoop::Frame(0.02);
+        }
+        return root->transform()->position();
+    };
+    Vector3 a = run(7), b = run(7), c = run(8);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.z, b.z);
+    EXPECT_NE(a.x, c.x);
+}
+
+}  // namespace ai_test
