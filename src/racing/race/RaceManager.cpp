@@ -369,7 +369,7 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
     if (racer->isPlayer()) {
         SwitchRaceState(RaceState::KnockedOut);
         racer->AIMode();
-        ShowKnockout(racer);
+        ShowKnockout();
     }
     if (showRaceInfoMessages) {
         const char* suffix = _raceType == RaceType::Elimination   ? " eliminated."
@@ -381,7 +381,7 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
     if (RankManager::instance) RankManager::instance->RefreshRacerCount();
 }
 
-void RaceManager::ShowKnockout(Statistics*) {
+void RaceManager::ShowKnockout() {
     if (_raceType == RaceType::Elimination)
         RaceView::Current().SetFailPanel("ELIMINATED", "You were eliminated from the race.");
     else if (_raceType == RaceType::LapKnockout)

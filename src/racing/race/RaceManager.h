@@ -146,7 +146,7 @@ private:
     void TickCountdown();
     void ClearCountdownText();
     Routine EndRoutine();
-    void ShowKnockout(Statistics* racer);
+    void ShowKnockout();
     void HandOverResult(int position);
     void NameOpponent(Statistics& racer);
     void MarkRacer(Statistics& racer, const Prefab* pointer);
