@@ -83,7 +83,7 @@ void BikesRacing(benchmark::State& state, const char* track) {
         auto* driver = root->AddComponent<bike_test::RouteDriver>();
         driver->bike = root->GetComponent<Tarvik::Motorbike_Controller>();
         driver->bike->controllable = true;
-        driver->cruise = 100 + 2 * static_cast<float>(i);
+        driver->cruise = 122 - 2 * static_cast<float>(i);  // pole fastest: the pack spreads out
         driver->Follow(layout->pathContainer);
     }
     for (int i = 0; i < kWarmUp; ++i) PlayerLoop::Frame(0.02);
