@@ -58,7 +58,8 @@ struct RouteFollower {
 };
 
 // The measured steps go through here alone, so a profiler can collect just them
-// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*').
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*', or
+// '*BareWorld::Step*' for the bare world, whose warm-up steps count too).
 [[gnu::noinline]] void MeasuredFrame() { PlayerLoop::Frame(0.02); }
 
 void Report(benchmark::State& state, long allocationsBefore) {
@@ -174,7 +175,7 @@ struct BareWorld {
         routes.push_back({&nodes, 0});
     }
 
-    void Step() {
+    [[gnu::noinline]] void Step() {
         for (size_t i = 0; i < routes.size(); ++i) {
             btRigidBody& box = *bodies[meshes.size() + i];
             for (float z : {-0.7f, 0.7f}) {
