@@ -1,111 +1,215 @@
-// Microseconds per fixed step: 12 bikes racing round a 3 km, 20,000-triangle road, against a
-// bare world of 12 boxes with two ray casts each on the same road.
+// Microseconds per fixed step on a real circuit from the track builder: 12 bikes racing round
+// it on the route-following driver, against a bare Bullet world of 12 boxes with two ray casts
+// each on the same track meshes, and the same boxes and rays through our own runtime.
+#include "../tests/racing/vehicle/RouteDriver.h"
+
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/MeshCollider.h"
-#include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/runtime/Mathf.h"
+#include "platform/runtime/Object.h"
 #include "platform/runtime/PlayerLoop.h"
 #include "platform/runtime/Transform.h"
+#include "platform/storage/Resources.h"
 #include "platform/testing/Sandbox.h"
+#include "racing/track/TrackBuilder.h"
+#include "racing/track/TrackFile.h"
+#include "racing/track/TrackGeometry.h"
+#include "racing/track/TrackLayout.h"
+#include "racing/track/TrackMeshBuilder.h"
 #include "racing/vehicle/BikeData.h"
-#include "racing/vehicle/Motorbike_Controller.h"
-#include "racing/vehicle/SurfaceManager.h"
 #include "racing/vehicle/templates/BikeTemplates.h"
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
-#include <cstdint>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
 #include <vector>
+
+// Counts heap allocations, so the benchmark shows what a race step allocates. The library's
+// own operator delete frees with std::free, which matches; not inlined, so the compiler does
+// not pair our malloc with its delete and warn.
+static std::atomic<long> allocations{0};
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
 
 namespace {
 constexpr int kRacers = 12;
-constexpr float kRadius = 477.5f;  // a 3 km lap
-constexpr int kQuads = 10000;      // 20,000 triangles
+constexpr float kBoxSpeed = 30;  // m/s: about the bikes' average round a lap
+constexpr int kWarmUp = 250;     // steps: off the grid and up to racing speed
+const std::string kAssets = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/bench/")) + "/assets";
 
-void MakeRingRoad() {
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
-    for (int i = 0; i < kQuads; ++i) {
-        float a = 2 * Mathf::PI * static_cast<float>(i) / kQuads;
-        for (float r : {kRadius - 12, kRadius + 12}) vertices.push_back({Mathf::Cos(a) * r, 0, Mathf::Sin(a) * r});
-        int v = 2 * i, n = 2 * ((i + 1) % kQuads);
-        triangles.insert(triangles.end(), {v, v + 1, n + 1, v, n + 1, n});
-    }
-    auto* road = GameObject::Create("Road")->AddComponent<MeshCollider>();
-    road->SetMesh(vertices, triangles);
-    road->setMaterial(PhysicMaterial::Get("OnRoad"));
-}
-
-// Steers a bike round the ring towards a point 12 m ahead, at the pace of its slot.
-class RingDriver : public Component {
-public:
-    Tarvik::Motorbike_Controller* bike = nullptr;
-    float pace = 70;
-    void Update() override {
-        Vector3 p = transform()->position();
-        float a = Mathf::Atan2(p.z, p.x) + 12.0f / kRadius;
-        Vector3 local = transform()->InverseTransformPoint({Mathf::Cos(a) * kRadius, 0, Mathf::Sin(a) * kRadius});
-        bike->setSteerInput(Mathf::Clamp(Mathf::Atan2(local.x, local.z) * Mathf::Rad2Deg / 10, -1.0f, 1.0f));
-        bike->motorInput = bike->currentSpeed() < pace ? 1.0f : 0.0f;
-        bike->brakeInput = 0;
+// Keeps a box heading along the route at a racing pace, as a racer would be.
+struct RouteFollower {
+    const std::vector<Tarvik::TrackPose>* nodes = nullptr;
+    size_t next = 0;
+    Vector3 Velocity(const Vector3& at) {
+        while (Vector3::Distance((*nodes)[next].position, at) < 8) next = (next + 1) % nodes->size();
+        Vector3 along = (*nodes)[next].position - at;
+        return Vector3{along.x, 0, along.z}.normalized() * kBoxSpeed;
     }
 };
 
-// Start positions on the ring, two abreast, heading anticlockwise.
-void Place(Transform* t, int slot, float height) {
-    float a = -static_cast<float>(slot / 2) * 12.0f / kRadius;
-    float r = kRadius + (slot % 2 ? 3.0f : -3.0f);
-    t->setPosition({Mathf::Cos(a) * r, height, Mathf::Sin(a) * r});
-    t->setRotation(Quaternion::LookRotation({-Mathf::Sin(a), 0, Mathf::Cos(a)}));
+// The measured steps go through here alone, so a profiler can collect just them
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*', or
+// '*BareWorld::Step*' for the bare world, whose warm-up steps count too).
+[[gnu::noinline]] void MeasuredFrame() { PlayerLoop::Frame(0.02); }
+
+void Report(benchmark::State& state, long allocationsBefore) {
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocations - allocationsBefore) / static_cast<double>(state.iterations());
+    float speed = 0;
+    for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();
+    state.counters["mean_speed_mps"] = speed / kRacers;
 }
 
-void BikesRacing(benchmark::State& state) {
+void BikesRacing(benchmark::State& state, const char* track) {
     platform::testing::Sandbox sandbox;
-    MakeRingRoad();
-    GameObject::Create("Surfaces")->AddComponent<Tarvik::SurfaceManager>()->physicMaterialSurface = {
-        {"Road", Tarvik::SurfaceType::OnRoad, "OnRoad", nullptr, {"Sounds/Skid", 1.0f}, true, false}};
+    Resources::setRoot(kAssets);
+    auto* layout = Tarvik::TrackBuilder::Build(track, kAssets)->GetComponent<Tarvik::TrackLayout>();
     Tarvik::BikeData data;
     data.enableSlipstream = data.enableNitro = true;
     for (int i = 0; i < kRacers; ++i) {
+        Transform* slot = layout->spawnContainer->GetChild(i);
         GameObject* root = Tarvik::BikeTemplates::Build("Bike", data, i == 0);
-        Place(root->transform(), i, 0.05f);
-        auto* driver = root->AddComponent<RingDriver>();
+        root->transform()->setPosition(slot->position());
+        root->transform()->setRotation(slot->rotation());
+        auto* driver = root->AddComponent<bike_test::RouteDriver>();
         driver->bike = root->GetComponent<Tarvik::Motorbike_Controller>();
         driver->bike->controllable = true;
-        driver->pace = 60 + static_cast<float>(i);
+        driver->cruise = 122 - 2 * static_cast<float>(i);  // pole fastest: the pack spreads out
+        driver->Follow(layout->pathContainer);
     }
-    for (int i = 0; i < 250; ++i) PlayerLoop::Frame(0.02);  // up to racing speed
-    for (auto _ : state) PlayerLoop::Frame(0.02);
-    state.SetLabel("one fixed step (frame of 0.02 s)");
+    for (int i = 0; i < kWarmUp; ++i) PlayerLoop::Frame(0.02);
+    long before = allocations;
+    for (auto _ : state) MeasuredFrame();  // one fixed step a frame
+    Report(state, before);
 }
 
-// What the physics alone costs: 12 boxes sliding on the road, two ray casts each a step.
+// The same boxes and rays as the bare world, through our runtime's components and queries.
 class RayBox : public Component {
 public:
+    Rigidbody* body = nullptr;
+    RouteFollower route;
     void FixedUpdate() override {
         RaycastHit hit;
         for (float z : {0.7f, -0.7f})
-            benchmark::DoNotOptimize(Physics::Raycast(transform()->TransformPoint({0, 0.5f, z}), Vector3::down(), hit, 1));
+            benchmark::DoNotOptimize(Physics::Raycast(transform()->TransformPoint({0, -0.2f, z}), Vector3::down(), hit, 0.65f));
+        Vector3 along = route.Velocity(transform()->position());
+        body->setVelocity(along + Vector3{0, body->velocity().y, 0});
     }
 };
 
-void BareWorld(benchmark::State& state) {
+void RuntimeBoxes(benchmark::State& state, const char* track) {
     platform::testing::Sandbox sandbox;
-    MakeRingRoad();
+    auto* layout = Tarvik::TrackBuilder::Build(track, kAssets)->GetComponent<Tarvik::TrackLayout>();
+    const Tarvik::TrackGeometry geometry = Tarvik::TrackGeometry::FromFile(Tarvik::TrackFile::PathOf(kAssets, track));
+    const auto nodes = geometry.RouteNodes(false);
     for (int i = 0; i < kRacers; ++i) {
+        Transform* slot = layout->spawnContainer->GetChild(i);
         GameObject* box = GameObject::Create("Box");
-        Place(box->transform(), i, 0.5f);
-        box->AddComponent<BoxCollider>();
-        box->AddComponent<Rigidbody>()->setMass(250);
-        box->AddComponent<RayBox>();
+        box->transform()->setPosition(slot->position());
+        box->transform()->setRotation(slot->rotation());
+        box->AddComponent<BoxCollider>()->setSize({0.5f, 0.5f, 2});
+        auto* ray = box->AddComponent<RayBox>();
+        ray->body = box->AddComponent<Rigidbody>();
+        ray->body->setMass(250);
+        ray->route = {&nodes, 0};
     }
-    for (int i = 0; i < 250; ++i) PlayerLoop::Frame(0.02);
-    for (auto _ : state) PlayerLoop::Frame(0.02);
+    for (int i = 0; i < kWarmUp; ++i) PlayerLoop::Frame(0.02);
+    long before = allocations;
+    for (auto _ : state) MeasuredFrame();
+    Report(state, before);
+}
+
+// Bullet alone: the track's five collision meshes, 12 boxes kept on the route, two rays each.
+struct BareWorld {
+    std::vector<Mesh> meshes;
+    std::vector<std::vector<btScalar>> points;
+    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> arrays;
+    std::vector<std::unique_ptr<btBvhTriangleMeshShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;  // the meshes', then the boxes'
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape boxShape{btVector3(0.25f, 0.25f, 1)};
+    std::vector<RouteFollower> routes;
+
+    explicit BareWorld(const Tarvik::TrackGeometry& geometry) {
+        const Tarvik::TrackMeshBuilder builder(geometry);
+        meshes = {builder.Road(), builder.Kerbs(), builder.Shoulders(), builder.Ground(), builder.Barriers()};
+        for (Mesh& mesh : meshes) AddMesh(mesh);
+    }
+    ~BareWorld() {
+        for (auto& body : bodies) world.removeRigidBody(body.get());
+    }
+
+    void AddMesh(Mesh& mesh) {
+        auto& p = points.emplace_back();
+        for (const Vector3& v : mesh.vertices) p.insert(p.end(), {v.x, v.y, v.z});
+        arrays.push_back(std::make_unique<btTriangleIndexVertexArray>(
+            mesh.triangleCount(), mesh.triangles.data(), 3 * static_cast<int>(sizeof(int)),
+            static_cast<int>(mesh.vertices.size()), p.data(), 3 * static_cast<int>(sizeof(btScalar))));
+        shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(arrays.back().get(), true));
+        bodies.push_back(std::make_unique<btRigidBody>(0, nullptr, shapes.back().get()));
+        world.addRigidBody(bodies.back().get());
+    }
+
+    void AddBox(const Tarvik::TrackPose& slot, const std::vector<Tarvik::TrackPose>& nodes) {
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(250, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(250, nullptr, &boxShape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(slot.position.x, slot.position.y + 0.3f, slot.position.z));
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(bodies.back().get());
+        routes.push_back({&nodes, 0});
+    }
+
+    [[gnu::noinline]] void Step() {
+        for (size_t i = 0; i < routes.size(); ++i) {
+            btRigidBody& box = *bodies[meshes.size() + i];
+            for (float z : {-0.7f, 0.7f}) {
+                btVector3 from = box.getWorldTransform() * btVector3(0, -0.2f, z);
+                btCollisionWorld::ClosestRayResultCallback ray(from, from - btVector3(0, 0.65f, 0));
+                world.rayTest(from, ray.m_rayToWorld, ray);
+                benchmark::DoNotOptimize(ray.m_closestHitFraction);
+            }
+            const btVector3& at = box.getWorldTransform().getOrigin();
+            Vector3 along = routes[i].Velocity({at.x(), at.y(), at.z()});
+            box.setLinearVelocity(btVector3(along.x, box.getLinearVelocity().y(), along.z));
+        }
+        world.stepSimulation(0.02f, 0);
+    }
+};
+
+void BareBullet(benchmark::State& state, const char* track) {
+    const Tarvik::TrackGeometry geometry = Tarvik::TrackGeometry::FromFile(Tarvik::TrackFile::PathOf(kAssets, track));
+    const auto nodes = geometry.RouteNodes(false);
+    const auto grid = geometry.StartGrid(false);
+    auto world = std::make_unique<BareWorld>(geometry);
+    for (int i = 0; i < kRacers; ++i) world->AddBox(grid[static_cast<size_t>(i)], nodes);
+    for (int i = 0; i < kWarmUp; ++i) world->Step();
+    for (auto _ : state) world->Step();
+    int triangles = 0;
+    for (const Mesh& mesh : world->meshes) triangles += mesh.triangleCount();
+    state.counters["triangles"] = triangles;
 }
 }  // namespace
 
-BENCHMARK(BareWorld)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BikesRacing)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// Side by side in one run, so the ratio compares like with like on this machine.
+BENCHMARK_CAPTURE(BareBullet, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RuntimeBoxes, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BikesRacing, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BareBullet, Forest, "Forest")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RuntimeBoxes, Forest, "Forest")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BikesRacing, Forest, "Forest")->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -24,6 +24,9 @@ namespace {
 // Suspension rests about 0.48 m below its mount with the bike's load, so mounting the
 // wheels that high puts the root's origin on the ground.
 constexpr float kMountHeight = 0.48f;
+// Height of the body collider's centre: the slipstream probe runs through it, since a probe
+// at the ground passes under every other bike's body.
+constexpr float kBodyHeight = 0.88f;
 
 GameObject* Child(GameObject* parent, const std::string& name, const Vector3& position) {
     GameObject* child = GameObject::Create(name, parent->transform());
@@ -92,7 +95,7 @@ void AddCameraPoints(GameObject* root) {
 
 void AddBody(GameObject* root, const BikeData& data) {
     auto* box = root->AddComponent<BoxCollider>();
-    box->setCenter({0, 0.88f, 0});
+    box->setCenter({0, kBodyHeight, 0});
     box->setSize({0.42f, 0.5f, data.wheelBase});
     root->AddComponent<Rigidbody>()->setMass(data.mass);
 }
@@ -104,6 +107,7 @@ GameObject* BikeTemplates::Build(const std::string& key, const BikeData& data, b
     AddBody(root, data);
     auto* bike = root->AddComponent<Motorbike_Controller>();
     data.ApplyTo(*bike);
+    bike->slipstreamRayHeight = kBodyHeight;
     float half = data.wheelBase / 2;
     bike->frontWheelCollider = AddWheel(root, "FrontWheelCollider", half, data, false);
     bike->rearWheelCollider = AddWheel(root, "RearWheelCollider", -half, data, true);
