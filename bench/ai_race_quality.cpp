@@ -13,12 +13,14 @@
 #include "platform/storage/Resources.h"
 #include "platform/testing/Sandbox.h"
 #include "racing/ai/OpponentControl.h"
+#include "racing/progress/ProgressTracker.h"
 #include "racing/progress/RankManager.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
 #include "racing/race/RacerDrivers.h"
 #include "racing/track/TrackBuilder.h"
 #include "racing/track/TrackLayout.h"
+#include "racing/vehicle/Motorbike_Controller.h"
 #include "racing/vehicle/SurfaceManager.h"
 #include "racing/vehicle/templates/BikeTemplates.h"
 
@@ -52,6 +54,8 @@ struct Watch {
     Statistics* stats = nullptr;
     Vector3 last;
     int lap = 1, rank = 0;
+    int node = 0;
+    float nodeAt = 0;  // s of the race when it last passed a new route node
 };
 
 std::string FindAssets() {
@@ -100,8 +104,9 @@ RaceManager* SetUpRace(const std::string& track, const Options& options, AiDiffi
     return race;
 }
 
-void Observe(std::vector<Watch>& watches, RaceResult& result) {
+void Observe(std::vector<Watch>& watches, RaceResult& result, float now_s) {
     for (Watch& w : watches) {
+        if (w.stats->currentNodeNumber != w.node) w.node = w.stats->currentNodeNumber, w.nodeAt = now_s;
         Vector3 now = w.stats->transform()->position();
         if ((now - w.last).magnitude() > 8) ++result.respawns;  // a bike covers ~1.5 m a step
         w.last = now;
@@ -129,8 +134,8 @@ RaceResult RunRace(const std::string& track, const Options& options, AiDifficult
             for (Statistics* s : Object::FindObjectsOfType<Statistics>()) watches.push_back({s, s->transform()->position()});
             limit = 20 + static_cast<float>(options.laps) * race->raceDistance / 10.0f;  // 10 m/s is a crawl
         }
-        Observe(watches, result);
         result.simSeconds = static_cast<float>(frame) * 0.02f;
+        Observe(watches, result, result.simSeconds);
         bool all = true;
         for (Watch& w : watches) all = all && w.stats->finishedRace;
         if (all || result.simSeconds > limit) break;
@@ -140,8 +145,13 @@ RaceResult RunRace(const std::string& track, const Options& options, AiDifficult
         result.finished += w.stats->finishedRace ? 1 : 0;
         if (!w.stats->finishedRace && std::getenv("AI_RACE_VERBOSE")) {
             Vector3 p = w.stats->transform()->position();
-            std::fprintf(stderr, "unfinished %s%s: lap %d node %d at (%.0f, %.0f, %.0f)\n", w.stats->racerName().c_str(),
-                         w.stats->isPlayer() ? " (player)" : "", w.stats->lap, w.stats->currentNodeNumber, p.x, p.y, p.z);
+            auto* tracker = w.stats->GetComponent<ProgressTracker>();
+            float off = tracker ? Vector3::Distance(tracker->progressPoint().position, p) : -1;
+            auto* bike = w.stats->GetComponent<Motorbike_Controller>();
+            std::fprintf(stderr, "unfinished %s %s%s: lap %d node %d at (%.0f, %.0f, %.0f), %.0f s since a new node, "
+                         "%.0f m from the route, speed %.0f\n", track.c_str(), w.stats->racerName().c_str(),
+                         w.stats->isPlayer() ? " (player)" : "", w.stats->lap, w.stats->currentNodeNumber, p.x, p.y, p.z,
+                         result.simSeconds - w.nodeAt, off, bike ? bike->currentSpeed() : -1.0f);
         }
         result.racerLaps += static_cast<float>(w.lap - 1);
     }

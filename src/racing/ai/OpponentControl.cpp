@@ -252,22 +252,41 @@ void OpponentControl::EndOvertake() {
 void OpponentControl::Update() {
     if (!FindParts()) return;
     currentSpeed = bike_controller->currentSpeed();
-    CheckStuck(Time::deltaTime());
-}
-
-void OpponentControl::CheckStuck(float seconds) {
     RaceManager* race = RaceManager::instance;
     if (!race || !race->raceStarted || stats->finishedRace || stats->knockedOut) return;
+    float seconds = Time::deltaTime();
+    // Both rules run every frame, so neither clock keeps a stale count past the other's respawn.
+    bool stuck = CheckStuck(seconds);
+    bool lost = CheckProgress(seconds);
+    if (stuck || lost) RespawnAtLastNode(*race);
+}
+
+bool OpponentControl::CheckStuck(float seconds) {
     if (currentSpeed > kStuckSpeed) {
         stuckTimer = 0;
     } else {
         stuckTimer += seconds;
         if (stuckTimer >= kStuckReverseTime && !reverse && somethingFront) StartCoroutine(Reverse());
     }
-    if (stuckTimer >= respawnTime) {
-        stuckTimer = 0;
-        race->RespawnRacer(transform(), stats->lastPassedNode, kRespawnIgnoreTime);
+    return stuckTimer >= respawnTime;
+}
+
+// A rider can keep moving and still get nowhere: along a barrier off the road, or circling
+// a look-ahead point it cannot reach. Speed alone never calls that stuck; the route does.
+bool OpponentControl::CheckProgress(float seconds) {
+    if (stats->currentNodeNumber != progressNode_) {
+        progressNode_ = stats->currentNodeNumber;
+        progressTimer = 0;
+        return false;
     }
+    progressTimer += seconds;
+    return progressTimer >= progressTime;
+}
+
+void OpponentControl::RespawnAtLastNode(RaceManager& race) {
+    stuckTimer = 0;
+    progressTimer = 0;
+    race.RespawnRacer(transform(), stats->lastPassedNode, kRespawnIgnoreTime);
 }
 
 Routine OpponentControl::Reverse() {

@@ -12,6 +12,7 @@ class Transform;
 namespace Tarvik {
 
 class Motorbike_Controller;
+class RaceManager;
 class Statistics;
 
 /// Drives a computer-controlled racer: steers for its look-ahead point with a slow wander,
@@ -46,6 +47,7 @@ public:
     float angleDistance = 8;           ///< m
     float sensorHeight = 0;            ///< m above the racer's position
     float respawnTime = 10.0f;         ///< s stuck before a respawn
+    float progressTime = 10.0f;        ///< s without passing a new route node before a respawn
     Transform* target = nullptr;          ///< runtime: the look-ahead point
     Transform* overtakeTarget = nullptr;  ///< runtime: the racer being passed
     Vector3 offsetTargetPos;  ///< runtime: where it steers (world)
@@ -62,6 +64,7 @@ public:
     float throttle = 0;     ///< runtime: -1..1, negative brakes
     float targetAngle = 0;  ///< runtime: degrees
     float stuckTimer = 0, reverseTimer = 0;  ///< runtime: s
+    float progressTimer = 0;  ///< runtime: s since the racer last passed a new route node
     float topSpeed = 0;
     float currentSpeed = 0;
     float brakeSpeed = 50;  ///< cap inside a brake zone or once knocked out
@@ -99,7 +102,9 @@ private:
     float SidewaysOffset() const;
     float Throttle();
     float Steering();
-    void CheckStuck(float seconds);
+    bool CheckStuck(float seconds);
+    bool CheckProgress(float seconds);
+    void RespawnAtLastNode(RaceManager& race);
     void StartOvertake(Transform* racer);
     Routine Overtake();
     bool OvertakeOver() const;
@@ -109,6 +114,7 @@ private:
     void EndNitro();
     bool RacerHit(const Vector3& origin, const Vector3& direction, float reach, bool& any, Transform*& racer) const;
 
+    int progressNode_ = -1;  // the route node it was heading for when the progress clock last reset
     int nitroTriggersInside_ = 0;  // pieces of one zone overlap: one draw per zone
     float leftNitroAt_ = -1;
 };
