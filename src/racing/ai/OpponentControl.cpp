@@ -91,12 +91,18 @@ void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
         nitroProbability = Random::Range(0.5f, 1.0f);
         break;
     }
+    // Any value past Meduim rides as Hard, as the table above does.
+    size_t level = _difficulty == AiDifficulty::Easy ? 0 : _difficulty == AiDifficulty::Meduim ? 1 : 2;
+    const RiderTuning& row = difficultyTuning[level];
+    topSpeedShare = row.topSpeedShare;
+    cautionSpeed = row.cautionSpeed;
+    cautionAngle = row.cautionAngle;
 }
 
 void OpponentControl::FixedUpdate() {
     if (!FindParts()) return;
     currentSpeed = bike_controller->currentSpeed();
-    topSpeed = brakezone || stats->knockedOut ? brakeSpeed : bike_controller->topSpeed;
+    topSpeed = brakezone || stats->knockedOut ? brakeSpeed : bike_controller->topSpeed * topSpeedShare;
     target = stats->target;
     if (!target) return;
     requiredSpeed = WantedSpeed();

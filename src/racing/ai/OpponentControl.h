@@ -4,7 +4,10 @@
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/Vector3.h"
 #include "racing/ai/AiState.h"
+#include "racing/ai/RiderTuning.h"
 #include "racing/race/AiDifficulty.h"
+
+#include <array>
 
 class Collider;
 class Transform;
@@ -48,6 +51,9 @@ public:
     float sensorHeight = 0;            ///< m above the racer's position
     float respawnTime = 10.0f;         ///< s stuck before a respawn
     float progressTime = 10.0f;        ///< s without passing a new route node before a respawn
+    float topSpeedShare = 1.0f;        ///< share of the bike's top speed it aims for
+    /// Speed and bend caution per difficulty (Easy, Meduim, Hard), applied with the difficulty.
+    std::array<RiderTuning, 3> difficultyTuning{};
     Transform* target = nullptr;          ///< runtime: the look-ahead point
     Transform* overtakeTarget = nullptr;  ///< runtime: the racer being passed
     Vector3 offsetTargetPos;  ///< runtime: where it steers (world)
