@@ -14,7 +14,7 @@ void OpponentTemplate::ApplyTo(OpponentControl& driver, const GameObject& racer)
     // at 0.01 a degree the riders ran wide off every tight corner of the real tracks.
     driver.steerSensitivity = 0.04f;
     // A harder rider rides closer to the bike's top speed and carries more of it through bends.
-    driver.difficultyTuning = {RiderTuning{0.86f, 0.26f, 40}, RiderTuning{0.93f, 0.30f, 45},
+    driver.difficultyTuning = {RiderTuning{0.9f, 0.28f, 42}, RiderTuning{0.95f, 0.31f, 47},
                                RiderTuning{1.0f, 0.36f, 55}};
 }
 
