@@ -17,6 +17,7 @@
 #include "platform/runtime/Transform.h"
 #include "platform/runtime/World.h"
 #include "racing/ai/OpponentTemplate.h"
+#include "racing/progress/ProgressTracker.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
 #include "racing/race/RacerDrivers.h"
@@ -277,16 +278,27 @@ bool OpponentControl::CheckStuck(float seconds) {
     return stuckTimer >= respawnTime;
 }
 
-// A rider can keep moving and still get nowhere: along a barrier off the road, or circling
-// a look-ahead point it cannot reach. Speed alone never calls that stuck; the route does.
+// A rider can keep moving and still get nowhere: circling a look-ahead point it cannot reach,
+// or crawling along a barrier off the road while its look-ahead point creeps from node to
+// node. Speed alone never calls that stuck; new nodes passed near the route do.
 bool OpponentControl::CheckProgress(float seconds) {
-    if (stats->currentNodeNumber != progressNode_) {
-        progressNode_ = stats->currentNodeNumber;
+    bool newNode = stats->currentNodeNumber != progressNode_;
+    progressNode_ = stats->currentNodeNumber;
+    if (newNode && DistanceFromRoute() <= offRouteDistance) {
         progressTimer = 0;
         return false;
     }
     progressTimer += seconds;
     return progressTimer >= progressTime;
+}
+
+float OpponentControl::DistanceFromRoute() const {
+    auto* tracker = GetComponent<ProgressTracker>();
+    if (!tracker || !tracker->circuit) return 0;
+    RoutePoint point = tracker->progressPoint();
+    Vector3 delta = transform()->position() - point.position;
+    Vector3 across = delta - point.direction.normalized() * Vector3::Dot(delta, point.direction.normalized());
+    return Vector3{across.x, 0, across.z}.magnitude();
 }
 
 void OpponentControl::RespawnAtLastNode(RaceManager& race) {

@@ -51,6 +51,7 @@ public:
     float sensorHeight = 0;            ///< m above the racer's position
     float respawnTime = 10.0f;         ///< s stuck before a respawn
     float progressTime = 10.0f;        ///< s without passing a new route node before a respawn
+    float offRouteDistance = 10.0f;    ///< m beside the route beyond which nodes passed are no progress
     float topSpeedShare = 1.0f;        ///< share of the bike's top speed it aims for
     /// Speed and bend caution per difficulty (Easy, Meduim, Hard), applied with the difficulty.
     std::array<RiderTuning, 3> difficultyTuning{};
@@ -110,6 +111,7 @@ private:
     float Steering();
     bool CheckStuck(float seconds);
     bool CheckProgress(float seconds);
+    float DistanceFromRoute() const;
     void RespawnAtLastNode(RaceManager& race);
     void StartOvertake(Transform* racer);
     Routine Overtake();
