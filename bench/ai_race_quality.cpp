@@ -3,7 +3,11 @@
 // and a summary per difficulty: finish share, respawns per racer per lap, mean lap time, position
 // swaps per lap, and simulated seconds per wall-clock second.
 //
-//   ai_race_quality [--track NAME]... [--races N] [--laps N] [--first-seed N] [--assets DIR]
+// Races run in separate processes (the world is one per process), --jobs at a time.
+//
+//   ai_race_quality [--track NAME]... [--races N] [--laps N] [--first-seed N] [--assets DIR] [--jobs N]
+#include <fmt/format.h>
+
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/PlayerLoop.h"
@@ -13,20 +17,26 @@
 #include "platform/storage/Resources.h"
 #include "platform/testing/Sandbox.h"
 #include "racing/ai/OpponentControl.h"
+#include "racing/progress/ProgressTracker.h"
 #include "racing/progress/RankManager.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
 #include "racing/race/RacerDrivers.h"
 #include "racing/track/TrackBuilder.h"
 #include "racing/track/TrackLayout.h"
+#include "racing/vehicle/Motorbike_Controller.h"
 #include "racing/vehicle/SurfaceManager.h"
 #include "racing/vehicle/templates/BikeTemplates.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,7 +46,7 @@ namespace {
 
 struct Options {
     std::vector<std::string> tracks;
-    int races = 21, laps = 3;
+    int races = 21, laps = 3, jobs = 1;
     unsigned firstSeed = 1;
     std::string assets;
 };
@@ -52,6 +62,8 @@ struct Watch {
     Statistics* stats = nullptr;
     Vector3 last;
     int lap = 1, rank = 0;
+    int node = 0;
+    float nodeAt = 0;  // s of the race when it last passed a new route node
 };
 
 std::string FindAssets() {
@@ -100,8 +112,9 @@ RaceManager* SetUpRace(const std::string& track, const Options& options, AiDiffi
     return race;
 }
 
-void Observe(std::vector<Watch>& watches, RaceResult& result) {
+void Observe(std::vector<Watch>& watches, RaceResult& result, float now_s) {
     for (Watch& w : watches) {
+        if (w.stats->currentNodeNumber != w.node) w.node = w.stats->currentNodeNumber, w.nodeAt = now_s;
         Vector3 now = w.stats->transform()->position();
         if ((now - w.last).magnitude() > 8) ++result.respawns;  // a bike covers ~1.5 m a step
         w.last = now;
@@ -129,8 +142,8 @@ RaceResult RunRace(const std::string& track, const Options& options, AiDifficult
             for (Statistics* s : Object::FindObjectsOfType<Statistics>()) watches.push_back({s, s->transform()->position()});
             limit = 20 + static_cast<float>(options.laps) * race->raceDistance / 10.0f;  // 10 m/s is a crawl
         }
-        Observe(watches, result);
         result.simSeconds = static_cast<float>(frame) * 0.02f;
+        Observe(watches, result, result.simSeconds);
         bool all = true;
         for (Watch& w : watches) all = all && w.stats->finishedRace;
         if (all || result.simSeconds > limit) break;
@@ -140,8 +153,13 @@ RaceResult RunRace(const std::string& track, const Options& options, AiDifficult
         result.finished += w.stats->finishedRace ? 1 : 0;
         if (!w.stats->finishedRace && std::getenv("AI_RACE_VERBOSE")) {
             Vector3 p = w.stats->transform()->position();
-            std::fprintf(stderr, "unfinished %s%s: lap %d node %d at (%.0f, %.0f, %.0f)\n", w.stats->racerName().c_str(),
-                         w.stats->isPlayer() ? " (player)" : "", w.stats->lap, w.stats->currentNodeNumber, p.x, p.y, p.z);
+            auto* tracker = w.stats->GetComponent<ProgressTracker>();
+            float off = tracker ? Vector3::Distance(tracker->progressPoint().position, p) : -1;
+            auto* bike = w.stats->GetComponent<Motorbike_Controller>();
+            std::fprintf(stderr, "unfinished %s %s%s: lap %d node %d at (%.0f, %.0f, %.0f), %.0f s since a new node, "
+                         "%.0f m from the route, speed %.0f\n", track.c_str(), w.stats->racerName().c_str(),
+                         w.stats->isPlayer() ? " (player)" : "", w.stats->lap, w.stats->currentNodeNumber, p.x, p.y, p.z,
+                         result.simSeconds - w.nodeAt, off, bike ? bike->currentSpeed() : -1.0f);
         }
         result.racerLaps += static_cast<float>(w.lap - 1);
     }
@@ -158,11 +176,13 @@ Options Parse(int argc, char** argv) {
         else if (flag == "--laps") options.laps = std::atoi(value.c_str());
         else if (flag == "--first-seed") options.firstSeed = static_cast<unsigned>(std::atoi(value.c_str()));
         else if (flag == "--assets") options.assets = value;
+        else if (flag == "--jobs") options.jobs = std::atoi(value.c_str());
         else std::fprintf(stderr, "unknown option %s\n", flag.c_str()), std::exit(2);
     }
     if (options.assets.empty()) options.assets = FindAssets();
     if (options.tracks.empty()) options.tracks = {"Harbour", "Canyon", "Forest", "Docklands", "Highlands", "Summit"};
-    if (options.races < 1 || options.laps < 1) std::fprintf(stderr, "--races and --laps take 1 or more\n"), std::exit(2);
+    if (options.races < 1 || options.laps < 1 || options.jobs < 1)
+        std::fprintf(stderr, "--races, --laps and --jobs take 1 or more\n"), std::exit(2);
     return options;
 }
 
@@ -192,26 +212,93 @@ void PrintSummary(const std::string& track, const std::map<AiDifficulty, Tally>&
     }
 }
 
+
+// A race's result as one text line, so a child process can hand it back through a pipe.
+std::string Encode(const RaceResult& r) {
+    std::string line = fmt::format("{} {} {} {} {} {} {} {}", r.racers, r.finished, r.respawns, r.swaps, r.racerLaps,
+                                   r.simSeconds, r.wallSeconds, r.lapTimes.size());
+    for (float t : r.lapTimes) line += fmt::format(" {}", t);
+    return line + "\n";
+}
+
+RaceResult Decode(const std::string& text) {
+    RaceResult r;
+    std::istringstream in(text);
+    size_t laps = 0;
+    in >> r.racers >> r.finished >> r.respawns >> r.swaps >> r.racerLaps >> r.simSeconds >> r.wallSeconds >> laps;
+    r.lapTimes.resize(laps);
+    for (float& t : r.lapTimes) in >> t;
+    if (!in) std::fprintf(stderr, "a race process gave no result\n"), std::exit(1);
+    return r;
+}
+
+struct Job {
+    std::string track;
+    AiDifficulty difficulty;
+    unsigned seed;
+    pid_t pid = -1;
+    int pipe = -1;
+    RaceResult result;
+};
+
+void Launch(Job& job, const Options& options) {
+    int ends[2];
+    if (pipe(ends) != 0) std::perror("pipe"), std::exit(1);
+    std::fflush(stdout);
+    job.pid = fork();
+    if (job.pid < 0) std::perror("fork"), std::exit(1);
+    if (job.pid == 0) {
+        close(ends[0]);
+        std::string line = Encode(RunRace(job.track, options, job.difficulty, job.seed));
+        ssize_t written = write(ends[1], line.data(), line.size());
+        _exit(written == static_cast<ssize_t>(line.size()) ? 0 : 1);
+    }
+    close(ends[1]);
+    job.pipe = ends[0];
+}
+
+void Collect(Job& job) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(job.pipe, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(job.pipe);
+    int status = 0;
+    waitpid(job.pid, &status, 0);
+    job.result = Decode(text);
+}
+
+void RunAll(std::vector<Job>& jobs, const Options& options) {
+    if (options.jobs == 1) {
+        for (Job& job : jobs) job.result = RunRace(job.track, options, job.difficulty, job.seed);
+        return;
+    }
+    size_t next = 0, done = 0;
+    while (done < jobs.size()) {
+        while (next < jobs.size() && next - done < static_cast<size_t>(options.jobs)) Launch(jobs[next++], options);
+        Collect(jobs[done++]);  // in order: the next one is usually done by then
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     const AiDifficulty levels[] = {AiDifficulty::Easy, AiDifficulty::Meduim, AiDifficulty::Hard};
+    std::vector<Job> jobs;
+    for (const std::string& track : options.tracks)
+        for (int n = 0; n < options.races; ++n)
+            jobs.push_back({track, levels[n % 3], options.firstSeed + static_cast<unsigned>(n)});
+    RunAll(jobs, options);
     std::printf("race,track,difficulty,seed,racers,finished,respawns,meanLap,swaps,simSeconds\n");
-    for (const std::string& track : options.tracks) {
-        std::map<AiDifficulty, Tally> tallies;
-        for (int n = 0; n < options.races; ++n) {
-            AiDifficulty difficulty = levels[n % 3];
-            unsigned seed = options.firstSeed + static_cast<unsigned>(n);
-            RaceResult r = RunRace(track, options, difficulty, seed);
-            Tally one;
-            one.Add(r);
-            std::printf("race,%s,%s,%u,%d,%d,%d,%.2f,%d,%.1f\n", track.c_str(), AiDifficultyName(difficulty).c_str(), seed,
-                        r.racers, r.finished, r.respawns, one.MeanLap(), r.swaps, r.simSeconds);
-            std::fflush(stdout);
-            tallies[difficulty].Add(r);
-        }
-        PrintSummary(track, tallies, options.laps);
+    std::map<std::string, std::map<AiDifficulty, Tally>> tallies;
+    for (const Job& job : jobs) {
+        const RaceResult& r = job.result;
+        Tally one;
+        one.Add(r);
+        std::printf("race,%s,%s,%u,%d,%d,%d,%.2f,%d,%.1f\n", job.track.c_str(), AiDifficultyName(job.difficulty).c_str(),
+                    job.seed, r.racers, r.finished, r.respawns, one.MeanLap(), r.swaps, r.simSeconds);
+        tallies[job.track][job.difficulty].Add(r);
     }
+    for (const std::string& track : options.tracks) PrintSummary(track, tallies[track], options.laps);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/runtime/Transform.h"
 #include "platform/runtime/World.h"
 #include "racing/ai/OpponentTemplate.h"
+#include "racing/progress/ProgressTracker.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
 #include "racing/race/RacerDrivers.h"
@@ -91,12 +92,18 @@ void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
         nitroProbability = Random::Range(0.5f, 1.0f);
         break;
     }
+    // Any value past Meduim rides as Hard, as the table above does.
+    size_t level = _difficulty == AiDifficulty::Easy ? 0 : _difficulty == AiDifficulty::Meduim ? 1 : 2;
+    const RiderTuning& row = difficultyTuning[level];
+    topSpeedShare = row.topSpeedShare;
+    cautionSpeed = row.cautionSpeed;
+    cautionAngle = row.cautionAngle;
 }
 
 void OpponentControl::FixedUpdate() {
     if (!FindParts()) return;
     currentSpeed = bike_controller->currentSpeed();
-    topSpeed = brakezone || stats->knockedOut ? brakeSpeed : bike_controller->topSpeed;
+    topSpeed = brakezone || stats->knockedOut ? brakeSpeed : bike_controller->topSpeed * topSpeedShare;
     target = stats->target;
     if (!target) return;
     requiredSpeed = WantedSpeed();
@@ -252,22 +259,52 @@ void OpponentControl::EndOvertake() {
 void OpponentControl::Update() {
     if (!FindParts()) return;
     currentSpeed = bike_controller->currentSpeed();
-    CheckStuck(Time::deltaTime());
-}
-
-void OpponentControl::CheckStuck(float seconds) {
     RaceManager* race = RaceManager::instance;
     if (!race || !race->raceStarted || stats->finishedRace || stats->knockedOut) return;
+    float seconds = Time::deltaTime();
+    // Both rules run every frame, so neither clock keeps a stale count past the other's respawn.
+    bool stuck = CheckStuck(seconds);
+    bool lost = CheckProgress(seconds);
+    if (stuck || lost) RespawnAtLastNode(*race);
+}
+
+bool OpponentControl::CheckStuck(float seconds) {
     if (currentSpeed > kStuckSpeed) {
         stuckTimer = 0;
     } else {
         stuckTimer += seconds;
         if (stuckTimer >= kStuckReverseTime && !reverse && somethingFront) StartCoroutine(Reverse());
     }
-    if (stuckTimer >= respawnTime) {
-        stuckTimer = 0;
-        race->RespawnRacer(transform(), stats->lastPassedNode, kRespawnIgnoreTime);
+    return stuckTimer >= respawnTime;
+}
+
+// A rider can keep moving and still get nowhere: circling a look-ahead point it cannot reach,
+// or crawling along a barrier off the road while its look-ahead point creeps from node to
+// node. Speed alone never calls that stuck; new nodes passed near the route do.
+bool OpponentControl::CheckProgress(float seconds) {
+    bool newNode = stats->currentNodeNumber != progressNode_;
+    progressNode_ = stats->currentNodeNumber;
+    if (newNode && DistanceFromRoute() <= offRouteDistance) {
+        progressTimer = 0;
+        return false;
     }
+    progressTimer += seconds;
+    return progressTimer >= progressTime;
+}
+
+float OpponentControl::DistanceFromRoute() const {
+    auto* tracker = GetComponent<ProgressTracker>();
+    if (!tracker || !tracker->circuit) return 0;
+    RoutePoint point = tracker->progressPoint();
+    Vector3 delta = transform()->position() - point.position;
+    Vector3 across = delta - point.direction.normalized() * Vector3::Dot(delta, point.direction.normalized());
+    return Vector3{across.x, 0, across.z}.magnitude();
+}
+
+void OpponentControl::RespawnAtLastNode(RaceManager& race) {
+    stuckTimer = 0;
+    progressTimer = 0;
+    race.RespawnRacer(transform(), stats->lastPassedNode, kRespawnIgnoreTime);
 }
 
 Routine OpponentControl::Reverse() {

@@ -4,7 +4,10 @@
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/Vector3.h"
 #include "racing/ai/AiState.h"
+#include "racing/ai/RiderTuning.h"
 #include "racing/race/AiDifficulty.h"
+
+#include <array>
 
 class Collider;
 class Transform;
@@ -12,6 +15,7 @@ class Transform;
 namespace Tarvik {
 
 class Motorbike_Controller;
+class RaceManager;
 class Statistics;
 
 /// Drives a computer-controlled racer: steers for its look-ahead point with a slow wander,
@@ -46,6 +50,11 @@ public:
     float angleDistance = 8;           ///< m
     float sensorHeight = 0;            ///< m above the racer's position
     float respawnTime = 10.0f;         ///< s stuck before a respawn
+    float progressTime = 10.0f;        ///< s without passing a new route node before a respawn
+    float offRouteDistance = 10.0f;    ///< m beside the route beyond which nodes passed are no progress
+    float topSpeedShare = 1.0f;        ///< share of the bike's top speed it aims for
+    /// Speed and bend caution per difficulty (Easy, Meduim, Hard), applied with the difficulty.
+    std::array<RiderTuning, 3> difficultyTuning{};
     Transform* target = nullptr;          ///< runtime: the look-ahead point
     Transform* overtakeTarget = nullptr;  ///< runtime: the racer being passed
     Vector3 offsetTargetPos;  ///< runtime: where it steers (world)
@@ -62,6 +71,7 @@ public:
     float throttle = 0;     ///< runtime: -1..1, negative brakes
     float targetAngle = 0;  ///< runtime: degrees
     float stuckTimer = 0, reverseTimer = 0;  ///< runtime: s
+    float progressTimer = 0;  ///< runtime: s since the racer last passed a new route node
     float topSpeed = 0;
     float currentSpeed = 0;
     float brakeSpeed = 50;  ///< cap inside a brake zone or once knocked out
@@ -99,7 +109,10 @@ private:
     float SidewaysOffset() const;
     float Throttle();
     float Steering();
-    void CheckStuck(float seconds);
+    bool CheckStuck(float seconds);
+    bool CheckProgress(float seconds);
+    float DistanceFromRoute() const;
+    void RespawnAtLastNode(RaceManager& race);
     void StartOvertake(Transform* racer);
     Routine Overtake();
     bool OvertakeOver() const;
@@ -109,6 +122,7 @@ private:
     void EndNitro();
     bool RacerHit(const Vector3& origin, const Vector3& direction, float reach, bool& any, Transform*& racer) const;
 
+    int progressNode_ = -1;  // the route node it was heading for when the progress clock last reset
     int nitroTriggersInside_ = 0;  // pieces of one zone overlap: one draw per zone
     float leftNitroAt_ = -1;
 };

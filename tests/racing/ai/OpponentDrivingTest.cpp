@@ -64,6 +64,53 @@ TEST_F(AiTest, DifficultyGainReachesTheBikesThrottle) {
     }
 }
 
+// Each harder level aims closer to the bike's top speed and keeps more of it in a bend.
+TEST_F(AiTest, HarderRidersWantMoreSpeedOnStraightsAndInBends) {
+    MakeOpponent();
+    Steps(1);
+    ai->cautionAmount = 0;  // a standing bike's small pitch rate is not a bend
+    float straight[3], bend[3];
+    const AiDifficulty levels[] = {AiDifficulty::Easy, AiDifficulty::Meduim, AiDifficulty::Hard};
+    for (int i = 0; i < 3; ++i) {
+        ai->SetDifficulty(levels[i]);
+        PlaceLookAhead(0);
+        ai->FixedUpdate();
+        straight[i] = ai->requiredSpeed;
+        PlaceLookAhead(35);
+        ai->FixedUpdate();
+        bend[i] = ai->requiredSpeed;
+    }
+    EXPECT_FLOAT_EQ(straight[2], bike->topSpeed);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LT(straight[i], straight[i + 1] * 0.97f) << i;
+        EXPECT_LT(bend[i], bend[i + 1] * 0.9f) << i;
+    }
+    // Custom keeps what the previous level set, as for the rest of the tuning.
+    ai->SetDifficulty(AiDifficulty::Easy);
+    float easyShare = ai->topSpeedShare;
+    ai->SetDifficulty(AiDifficulty::Custom);
+    EXPECT_EQ(ai->topSpeedShare, easyShare);
+    EXPECT_LT(easyShare, 1.0f);
+}
+
+// On the road the bike settles at the rider's share of its top speed.
+TEST_F(AiTest, AnEasyRiderCruisesBelowAHardOne) {
+    float easyCap = 0;
+    auto cruise = [&](AiDifficulty difficulty) {
+        platform::testing::Sandbox fresh;
+        MakeOpponent(true);
+        ai->difficulty = difficulty;
+        ai->maxWanderDistance = 0;
+        for (int step = 0; step < 750; ++step) PlaceLookAhead(0), Steps(1);  // 15 s
+        easyCap = ai->topSpeed;
+        return bike->currentSpeed();
+    };
+    float easy = cruise(AiDifficulty::Easy);
+    EXPECT_LE(easy, easyCap + 2);
+    float hard = cruise(AiDifficulty::Hard);
+    EXPECT_GT(hard - easy, 8) << "easy " << easy << ", hard " << hard;
+}
+
 TEST_F(AiTest, RaceManagerHandsItsDifficultyThroughTheDriverSeam) {
     Tarvik::OpponentControl::Install();
     Road();
@@ -78,9 +125,10 @@ TEST_F(AiTest, RaceManagerHandsItsDifficultyThroughTheDriverSeam) {
     EXPECT_EQ(driver->accelerationSensitivity, 0.5f);
 }
 
+// The driver's own caution, as a Custom template keeps it.
 TEST_F(AiTest, CautionSlowsTheWantedSpeedInBends) {
     MakeOpponent();
-    ai->difficulty = AiDifficulty::Hard;
+    ai->difficulty = AiDifficulty::Custom;
     struct Case { float bend, share; };
     for (Case c : {Case{0, 1.0f}, Case{22.5f, 0.65f}, Case{45, 0.3f}, Case{90, 0.3f}}) {
         PlaceLookAhead(c.bend);
@@ -91,6 +139,7 @@ TEST_F(AiTest, CautionSlowsTheWantedSpeedInBends) {
 
 TEST_F(AiTest, SpinningCountsAsABend) {
     MakeOpponent();
+    ai->difficulty = AiDifficulty::Custom;
     Steps(1);
     bike->rigid->setAngularVelocity({0, 1.5f, 0});  // 1.5 rad/s x 30 = 45: full caution
     ai->FixedUpdate();
@@ -150,7 +199,7 @@ TEST_F(AiTest, BrakeZoneCapsTheSpeedWhileInside) {
     ai->OnTriggerExit(*trigger);
     Steps(1);
     EXPECT_FALSE(ai->brakezone);
-    EXPECT_EQ(ai->topSpeed, bike->topSpeed);
+    EXPECT_EQ(ai->topSpeed, bike->topSpeed * ai->topSpeedShare);
 }
 
 TEST_F(AiTest, ABikeInABrakeZoneSlowsToItsTargetSpeed) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,17 @@ struct Finish {
 };
 
 // One lap of Harbour with 8 computer riders (the player's bike under the computer too).
-std::vector<Finish> RaceHarbour(unsigned seed) {
+std::vector<Finish> RaceHarbour(unsigned seed, AiDifficulty difficulty = AiDifficulty::Hard) {
     platform::testing::Sandbox sandbox;
     Resources::setRoot(REDLINE_ASSETS_DIR);
     Random::InitState(seed);
     std::vector<std::string> keys = BikeTemplates::Register();
     OpponentControl::Install();
-    RacerDrivers::player.add = [](GameObject& racer) -> Component* { return OpponentControl::AddTo(racer); };
+    RacerDrivers::player.add = [difficulty](GameObject& racer) -> Component* {
+        OpponentControl* driver = OpponentControl::AddTo(racer);
+        driver->difficulty = difficulty;
+        return driver;
+    };
     auto* layout = TrackBuilder::Build("Harbour", REDLINE_ASSETS_DIR)->GetComponent<TrackLayout>();
     GameObject::Create("SurfaceManager")->AddComponent<SurfaceManager>()->physicMaterialSurface = {
         {"Road", SurfaceType::OnRoad, "OnRoad", nullptr, {}, true, false},
@@ -49,7 +54,7 @@ std::vector<Finish> RaceHarbour(unsigned seed) {
     race->spawnpointContainer = layout->spawnContainer;
     race->totalRacers = 8;
     race->totalLaps = 1;
-    race->aiDifficulty = AiDifficulty::Hard;
+    race->aiDifficulty = difficulty;
     race->allowDuplicateRacers = true;
     race->playerCar = PrefabRegistry::Find("PlayerVehicles/" + keys.front());
     for (const std::string& key : keys) race->opponentCars.push_back(PrefabRegistry::Find("OpponentVehicles/" + key));
@@ -72,4 +77,24 @@ TEST(OpponentRace, EightRidersFinishALapOfHarbourTheSameWayForTheSameSeed) {
     ASSERT_EQ(first.size(), 8u);
     for (const Finish& f : first) EXPECT_LT(f.time, 70) << f.name;  // a 1.6 km lap, from a standing start
     EXPECT_EQ(RaceHarbour(11), first);
+}
+
+// The middle of the field over a few seeded races: one rider's crash and respawn does not
+// decide the comparison.
+float MedianFinish(AiDifficulty difficulty) {
+    std::vector<float> times;
+    for (unsigned seed : {5u, 6u, 7u}) {
+        std::vector<Finish> finishes = RaceHarbour(seed, difficulty);
+        EXPECT_EQ(finishes.size(), 8u) << AiDifficultyName(difficulty) << " seed " << seed;
+        for (const Finish& f : finishes) times.push_back(f.time);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+TEST(OpponentRace, EachHarderLevelLapsHarbourClearlyFaster) {
+    float easy = MedianFinish(AiDifficulty::Easy), meduim = MedianFinish(AiDifficulty::Meduim);
+    float hard = MedianFinish(AiDifficulty::Hard);
+    EXPECT_LT(meduim, easy * 0.96f) << "easy " << easy << " s, meduim " << meduim << " s";
+    EXPECT_LT(hard, meduim * 0.96f) << "meduim " << meduim << " s, hard " << hard << " s";
 }

@@ -68,6 +68,59 @@ TEST_F(AiTest, RidesIntoAWallBacksOffAndRecovers) {
     EXPECT_TRUE(ended);
 }
 
+// Riding on at speed but never reaching a new route node (off the road along a barrier, or
+// circling): the speed rule never fires, the progress rule respawns it after 10 s.
+TEST_F(AiTest, MovingWithoutPassingANewNodeIsRespawnedAtTheLastNode) {
+    MakeOpponent(true);
+    StartedRace();
+    ai->maxWanderDistance = 0;
+    Transform* node = GameObject::Create("Node 3")->transform();
+    node->setPosition({0, 0, -30});
+    Steps(1);  // the record's start resets its route
+    stats->lastPassedNode = node;
+    stats->currentNodeNumber = 4;
+    float farthest = 0;
+    for (int step = 1; step < 490; ++step) {  // 9.8 s
+        PlaceLookAhead(0);
+        Steps(1);
+        farthest = std::max(farthest, bike->transform()->position().z);
+        if (step > 100) {
+            ASSERT_EQ(ai->stuckTimer, 0) << "well above 3 mph";
+        }
+    }
+    EXPECT_GT(farthest, 100);
+    EXPECT_GT(ai->progressTimer, 9.5f);
+    for (int step = 0; step < 20; ++step) PlaceLookAhead(0), Steps(1);  // 10.2 s
+    EXPECT_NEAR(bike->transform()->position().z, -30, 5);
+    EXPECT_LT(ai->progressTimer, 0.5f);
+}
+
+TEST_F(AiTest, ARiderPassingNodesOrNotYetRacingIsLeftAlone) {
+    MakeOpponent(true);
+    Tarvik::RaceManager* race = StartedRace();
+    race->raceStarted = false;
+    Seconds(12);  // the grid before the start
+    EXPECT_EQ(ai->progressTimer, 0);
+    race->raceStarted = true;
+    Transform* node = GameObject::Create("Node 0")->transform();
+    node->setPosition({0, 0, -30});
+    stats->lastPassedNode = node;
+    float previous = bike->transform()->position().z;
+    for (int step = 0; step < 1250; ++step) {  // 25 s, a new node every 6 s
+        if (step % 300 == 0) ++stats->currentNodeNumber;
+        PlaceLookAhead(0);
+        Steps(1);
+        float z = bike->transform()->position().z;
+        ASSERT_GE(z, previous - 0.5f) << "respawned at step " << step;
+        previous = z;
+    }
+    // Finished racers are not the driver's to respawn either.
+    stats->finishedRace = true;
+    float clock = ai->progressTimer;
+    Seconds(12);
+    EXPECT_EQ(ai->progressTimer, clock);
+}
+
 TEST_F(AiTest, NitroZoneFiresNitroForFiveSeconds) {
     MakeOpponent();
     Steps(1);
