@@ -23,7 +23,7 @@ void RacerName::Update() {
     if (!show) return;
     float distance = Vector3::Distance(target->position(), player->transform()->position());
     if (racerPosition) racerPosition->setText(std::to_string(target_stats->rank));
-    if (racerName) racerName->setText(target_stats->racerName());
+    if (racerName && racerName->text() != target_stats->racerName()) racerName->setText(target_stats->racerName());
     if (racerDistance) racerDistance->setText(std::to_string(Mathf::RoundToInt(distance)) + "M");
 }
 

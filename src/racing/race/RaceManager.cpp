@@ -31,6 +31,7 @@
 #include "racing/race/RaceView.h"
 #include "racing/race/RacerDrivers.h"
 #include "racing/race/RouteMirror.h"
+#include "racing/race/TimeTrialConfig.h"
 #include "racing/track/TrackLayout.h"
 #include "racing/vehicle/Motorbike_Controller.h"
 
@@ -87,6 +88,8 @@ void RaceManager::Awake() {
 
 void RaceManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    // Leaving a paused race must not leave the next scene frozen.
+    if (_raceState == RaceState::Paused) Time::setTimeScale(1.0f);
 }
 
 void RaceManager::Start() {
@@ -207,6 +210,9 @@ void RaceManager::SpawnPlayer(Transform* spawnpoint) {
     player->tag = "Player";
     EnsureRacerParts(*player, playerCar->name());
     RacerDrivers::Enable(RacerDrivers::player, *player);
+    // The ghost, replay and drift scoring are not part of this game.
+    if (_raceType == RaceType::TimeTrial && !player->GetComponent<TimeTrialConfig>())
+        player->AddComponent<TimeTrialConfig>();
 }
 
 void RaceManager::SpawnOpponent(Transform* spawnpoint) {
@@ -363,7 +369,7 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
     if (racer->isPlayer()) {
         SwitchRaceState(RaceState::KnockedOut);
         racer->AIMode();
-        ShowKnockout(racer);
+        ShowKnockout();
     }
     if (showRaceInfoMessages) {
         const char* suffix = _raceType == RaceType::Elimination   ? " eliminated."
@@ -375,7 +381,7 @@ void RaceManager::KnockoutRacer(Statistics* racer) {
     if (RankManager::instance) RankManager::instance->RefreshRacerCount();
 }
 
-void RaceManager::ShowKnockout(Statistics*) {
+void RaceManager::ShowKnockout() {
     if (_raceType == RaceType::Elimination)
         RaceView::Current().SetFailPanel("ELIMINATED", "You were eliminated from the race.");
     else if (_raceType == RaceType::LapKnockout)
@@ -428,7 +434,10 @@ void RaceManager::CalculateRaceRewards(int pos) {
 
 void RaceManager::RespawnRacer(Transform* racer, Transform* node, float ignoreCollisionTime) {
     if (!raceStarted || !racer || !node) return;
-    StartCoroutine(Respawn(racer, node, ignoreCollisionTime));
+    // Run on the racer itself, so the wait ends with the racer if it goes first.
+    Component* host = racer->gameObject()->GetComponent<Statistics>();
+    if (!host || !host->isActiveAndEnabled()) host = this;
+    host->StartCoroutine(Respawn(racer, node, ignoreCollisionTime));
 }
 
 Routine RaceManager::Respawn(Transform* racer, Transform* node, float ignoreCollisionTime) {
@@ -442,7 +451,6 @@ Routine RaceManager::Respawn(Transform* racer, Transform* node, float ignoreColl
     racer->setRotation(node->rotation());
     ChangeLayer(racer, "IgnoreCollision");
     co_await WaitForSeconds(ignoreCollisionTime);
-    if (racer->destroyed()) co_return;
     // A racer knocked out meanwhile stays clear of the field.
     auto* stats = racer->gameObject()->GetComponent<Statistics>();
     if (!stats || !stats->knockedOut) ChangeLayer(racer, "Default");

@@ -114,8 +114,8 @@ public:
     /// Puts a racer back on the route at `node`, clear of other racers for
     /// `ignoreCollisionTime` s; nothing before the race has started.
     void RespawnRacer(Transform* racer, Transform* node, float ignoreCollisionTime);
-    /// The routine behind RespawnRacer.
-    Routine Respawn(Transform* racer, Transform* node, float ignoreCollisionTime);
+    /// The routine behind RespawnRacer (started on the racer when it has a record).
+    static Routine Respawn(Transform* racer, Transform* node, float ignoreCollisionTime);
     /// Takes the racer's driver away and marks it finished.
     void DisableRacerInput(GameObject* racer);
     /// Moves every descendant of `racer` (not itself) to the collision layer `layerName`.
@@ -146,7 +146,7 @@ private:
     void TickCountdown();
     void ClearCountdownText();
     Routine EndRoutine();
-    void ShowKnockout(Statistics* racer);
+    void ShowKnockout();
     void HandOverResult(int position);
     void NameOpponent(Statistics& racer);
     void MarkRacer(Statistics& racer, const Prefab* pointer);

@@ -18,6 +18,7 @@
 #include "racing/race/RaceManager.h"
 #include "racing/race/DataLoader.h"
 #include "racing/race/RaceView.h"
+#include "racing/race/TimeTrialConfig.h"
 #include "racing/vehicle/Motorbike_Controller.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ public:
     }
     void Update() override {
         auto* race = Tarvik::RaceManager::instance;
-        if (!race || (!race->raceStarted && !rideBeforeStart)) return;
+        if (!race || (!race->raceStarted && !rideBeforeStart && !GetComponent<Tarvik::TimeTrialConfig>())) return;
         float before = angle;
         angle += speed * Time::deltaTime() / Circle::radius;
         transform()->setPosition(Circle::At(angle));
@@ -74,6 +75,7 @@ public:
         if (Crossed(before, angle, 0) && finishLine) {
             ++crossings;
             stats->EnterTrigger(*finishLine);
+            if (auto* trial = GetComponent<Tarvik::TimeTrialConfig>()) trial->EnterTrigger(*finishLine);
         }
         for (auto& [at, gate] : gates)
             if (Crossed(before, angle, at)) stats->EnterTrigger(*gate);

@@ -73,6 +73,16 @@ TEST_F(RaceTest, PauseIsIgnoredOnTheGridAndAfterTheFinishButWorksDuringTheCountd
     RaceManager::OnPause.Unsubscribe(token);
 }
 
+TEST_F(RaceTest, LeavingAPausedRaceUnfreezesTime) {
+    MakeRace();
+    race->PauseRace();
+    ASSERT_EQ(Time::timeScale(), 0.0f);
+    Object::Destroy(race->gameObject());
+    Frames(1);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(RaceManager::instance, nullptr);
+}
+
 TEST_F(RaceTest, CircuitRaceRunsUntilEveryRacerFinishesAndHandsOverThePlayersPosition) {
     StageManager::isQuickRace = true;
     EndSpy ends;
