@@ -95,9 +95,9 @@ int HeadlessRace::Run(std::FILE* out) {
     }
     GuiManager::OnEndGame.Unsubscribe(token);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (step == Step::Failed) return 1;
-    Report(out, wall);
-    return 0;
+    if (step == Step::Failed && racers_.empty()) return 1;
+    Report(out, wall);  // a timed-out race too: its standings show who did not get round
+    return step == Step::Failed ? 1 : 0;
 }
 
 HeadlessRace::Step HeadlessRace::Advance() {
@@ -109,6 +109,12 @@ HeadlessRace::Step HeadlessRace::Advance() {
     if (RaceOver()) return Step::Over;
     if (simulated_ > TimeLimit()) {
         std::fprintf(stderr, "redline: timeout: the race was not over after %.0f simulated seconds\n", simulated_);
+        for (const Statistics* racer : racers_) {
+            if (racer->finishedRace || racer->knockedOut) continue;
+            Vector3 p = racer->transform()->position();
+            std::fprintf(stderr, "  still racing: %s, lap %d, node %d of %zu, at (%.0f, %.0f, %.0f)\n",
+                         racer->racerName().c_str(), racer->lap, racer->currentNodeNumber, racer->path.size(), p.x, p.y, p.z);
+        }
         return Step::Failed;
     }
     return Step::Running;

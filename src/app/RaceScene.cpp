@@ -142,6 +142,7 @@ void RaceScene::Build(const std::string& trackName, bool mirrored) {
         return;
     }
     const TrackLayout& layout = *track->GetComponent<TrackLayout>();
+    Debug::Log("race scene {}", TrackBuilder::SceneName(trackName, mirrored));
     AddSurfaces();
     GameObject::Create("InputManager")->AddComponent<InputManager>();
     AddWeather();
