@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/BuildList.h"
+#include "app/HeadlessRace.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/runtime/Debug.h"
@@ -40,7 +41,6 @@ void Boot(const LaunchOptions& options) {
 }
 
 bool OpenFirstScene(const LaunchOptions& options) {
-    BuildList::Register();
     if (options.scene.empty()) {
         SceneManager::LoadScene(0);
         return true;
@@ -65,12 +65,27 @@ int RunHeadless(const LaunchOptions& options) {
     return 0;
 }
 
+// A race launched from the command line in a window: once the Boot scene is up, the stage
+// manager prepares it as the menus would and its scene opens.
+bool LaunchWindowedRace(const LaunchOptions& options) {
+    PlayerLoop::Frame(0.0);
+    std::string error;
+    std::string scene = HeadlessRace::Launch(options.race, error);
+    if (scene.empty()) {
+        std::fprintf(stderr, "redline: %s\n", error.c_str());
+        return false;
+    }
+    SceneManager::LoadScene(scene);
+    return true;
+}
+
 int RunWindowed(const LaunchOptions& options) {
     GlRenderer renderer;
     if (!renderer.Open(1280, 720)) {
         std::fprintf(stderr, "redline: cannot open a game window (see above); try --headless\n");
         return 1;
     }
+    if (!options.race.empty() && !LaunchWindowedRace(options)) return 2;
     SdlInput input;
     PlayerLoop::SetRender(&renderer);
     PlayerLoop::SetInput(&input);
@@ -84,12 +99,21 @@ int RunWindowed(const LaunchOptions& options) {
     PlayerLoop::SetRender(nullptr);
     return 0;
 }
+
+int RunRace(const LaunchOptions& options) {
+    if (options.headless) return HeadlessRace(options).Run(stdout);
+    SceneManager::LoadScene("Boot");
+    return RunWindowed(options);
+}
 }  // namespace
 
 int Game::Run(const LaunchOptions& options) {
     Boot(options);
-    if (!OpenFirstScene(options)) return 2;
-    int status = options.headless ? RunHeadless(options) : RunWindowed(options);
+    BuildList::Register();
+    int status = 0;
+    if (!options.race.empty()) status = RunRace(options);
+    else if (!OpenFirstScene(options)) status = 2;
+    else status = options.headless ? RunHeadless(options) : RunWindowed(options);
     // Destroy the world while the statics its components touch are still alive.
     StaticState::ResetAll();
     return status;

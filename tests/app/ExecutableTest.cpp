@@ -42,3 +42,18 @@ TEST(Executable, WrongOptionOrSceneExitsTwoWithAMessage) {
         EXPECT_NE(result.output.find("redline:"), std::string::npos) << result.output;
     }
 }
+
+TEST(Executable, AHeadlessQuickRaceRunsToItsEndAndPrintsTheStandings) {
+    platform::testing::Sandbox sandbox;
+    auto result = RunGame("--headless --race quick --autopilot --seed 5 --data-dir " + sandbox.dataPath());
+    EXPECT_EQ(result.status, 0) << result.output;
+    for (const char* text : {"pos  name", "You *", "finished", "result: position", "x real time)"})
+        EXPECT_NE(result.output.find(text), std::string::npos) << text << "\n" << result.output;
+}
+
+TEST(Executable, ARaceOnAStageThatDoesNotExistExitsTwo) {
+    platform::testing::Sandbox sandbox;
+    auto result = RunGame("--headless --race nowhere --data-dir " + sandbox.dataPath());
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find("no stage with id \"nowhere\""), std::string::npos) << result.output;
+}
