@@ -410,7 +410,15 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!triggers && IsTrigger(object)) return false;
+        // A lone collider's layer is known before the shape walk: skip big meshes the mask leaves out.
+        if (object.getUserIndex2() == PhysicsWorld::kColliderObject && !InMask(object)) return false;
         return !self || (&object != self && world.ShouldCollide(*self, object));
+    }
+
+    bool InMask(const btCollisionObject& object) const {
+        const Collider* found = PhysicsWorld::ColliderOf(&object, -1);
+        unsigned layer = found ? static_cast<unsigned>(found->gameObject()->layer) : 0;
+        return found && layer < 32 && ((mask >> layer) & 1u);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {

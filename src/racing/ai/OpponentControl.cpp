@@ -171,7 +171,9 @@ bool OpponentControl::RacerHit(const Vector3& origin, const Vector3& direction, 
                                Transform*& racer) const {
     racer = nullptr;
     RaycastHit hit;
-    if (!Physics::Raycast(origin, direction, hit, reach)) return false;
+    // Sensors look for racers and walls; leaving the road meshes out spares a long BVH walk.
+    static const int mask = Physics::kDefaultRaycastLayers & ~LayerMask::GetMask("Track");
+    if (!Physics::Raycast(origin, direction, hit, reach, mask)) return false;
     any = true;
     Transform* other = hit.transform();
     if (!other || !hit.collider || hit.collider->gameObject()->layer == LayerMask::kIgnoreCollision) return false;

@@ -4,6 +4,8 @@
 #include "platform/runtime/Transform.h"
 #include "racing/progress/RouteNodes.h"
 
+#include <algorithm>
+
 namespace Tarvik {
 
 namespace {
@@ -49,8 +51,9 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     if (length <= 0) return points.empty() ? Vector3() : points.front();
     dist = Mathf::Repeat(dist, length);
     int n = numPoints;
-    int point = 0;
-    while (point < n && distances[static_cast<size_t>(point)] < dist) ++point;
+    // Cumulative distances never decrease: the first not short of `dist` by bisection.
+    auto first = distances.begin();
+    int point = static_cast<int>(std::lower_bound(first, first + n, dist) - first);
     p1n = ((point - 1) + n) % n;
     p2n = point % n;
     p0n = ((point - 2) + n) % n;

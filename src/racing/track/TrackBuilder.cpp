@@ -108,13 +108,16 @@ GameObject* TrackBuilder::Surface(Transform* root, const char* name, Mesh mesh, 
     return object;
 }
 
+// Drivable and ground surfaces sit on "Track" so sideways probes can leave them out; barriers
+// stay on Default, where the sensors see walls.
 void TrackBuilder::Surfaces(Transform* root) {
     const TrackMeshBuilder meshes(geometry_);
     const TrackData& data = geometry_.data();
-    Surface(root, "Road", meshes.Road(), Capitalised(data.roadSurface), "OnRoad");
-    Surface(root, "Kerbs", meshes.Kerbs(), "Kerb", "OnRoad");
-    Surface(root, "Shoulders", meshes.Shoulders(), Capitalised(data.shoulderSurface), "OffRoad");
-    Surface(root, "Ground", meshes.Ground(), Capitalised(data.shoulderSurface), "OffRoad");
+    const int track = LayerMask::NameToLayer("Track");
+    Surface(root, "Road", meshes.Road(), Capitalised(data.roadSurface), "OnRoad")->layer = track;
+    Surface(root, "Kerbs", meshes.Kerbs(), "Kerb", "OnRoad")->layer = track;
+    Surface(root, "Shoulders", meshes.Shoulders(), Capitalised(data.shoulderSurface), "OffRoad")->layer = track;
+    Surface(root, "Ground", meshes.Ground(), Capitalised(data.shoulderSurface), "OffRoad")->layer = track;
     Surface(root, "Barriers", meshes.Barriers(), "Barrier", "Barrier");
 }
 

@@ -263,8 +263,10 @@ void Motorbike_Controller::Slipstream() {
     if (currentSpeed() <= 40 || motorInput <= 0) return;
     Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
     RaycastHit hit;
-    // Trigger volumes on the road (nitro and brake zones, gates) are not in the air's way.
-    int mask = Physics::kDefaultRaycastLayers & ~(1 << LayerMask::kIgnoreCollision);
+    // Trigger volumes on the road (nitro and brake zones, gates) are not in the air's way, nor the
+    // road itself.
+    static const int mask = Physics::kDefaultRaycastLayers & ~(1 << LayerMask::kIgnoreCollision) &
+                            ~LayerMask::GetMask("Track");
     if (!Physics::Raycast(origin, transform()->forward(), hit, slipstreamRayLength, mask)) return;
     Transform* other = hit.transform();
     if (!other || other->root() == transform()->root()) return;
