@@ -470,6 +470,9 @@ void RaceManager::ChangeLayer(Transform* racer, const std::string& layerName) {
         Debug::LogError("No collision layer named '{}'", layerName);
         return;
     }
+    // Our physics takes a body's layer from the object that carries the Rigidbody: the
+    // racer's root. Moving only its descendants would leave the body colliding.
+    racer->gameObject()->layer = layer;
     for (Transform* part : RouteNodes::Of(*racer)) part->gameObject()->layer = layer;
 }
 

@@ -118,7 +118,7 @@ public:
     static Routine Respawn(Transform* racer, Transform* node, float ignoreCollisionTime);
     /// Takes the racer's driver away and marks it finished.
     void DisableRacerInput(GameObject* racer);
-    /// Moves every descendant of `racer` (not itself) to the collision layer `layerName`.
+    /// Moves `racer` and every descendant to the collision layer `layerName`.
     static void ChangeLayer(Transform* racer, const std::string& layerName);
     /// "mm:ss:hh" (minutes, seconds, hundredths) of `time` seconds.
     static std::string FormatTime(float time);
