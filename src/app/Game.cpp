@@ -10,6 +10,7 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/StaticState.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/FileStore.h"
 #include "platform/storage/Resources.h"
 
 #include <SDL.h>
@@ -33,6 +34,9 @@ void Boot(const LaunchOptions& options) {
     if (!options.dataDir.empty()) Application::setPersistentDataPath(options.dataDir);
     Debug::SetLogFile(Application::persistentDataPath() + "/redline.log");
     Resources::setRoot(AssetsFolder());
+    // An hour is far longer than any write takes, so a younger file may be another copy's.
+    if (int swept = FileStore::RemoveStaleTemporaries(Application::persistentDataPath(), 3600.0))
+        Debug::Log("removed {} temporary files left by an interrupted save", swept);
     auto seed = options.seed.value_or(
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);

@@ -3,6 +3,8 @@
 #include "platform/storage/StorageError.h"
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,4 +109,26 @@ std::optional<std::string> FileStore::ReadText(const std::string& path) {
 bool FileStore::Exists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+namespace {
+// WriteAtomic's temporary names: "<target>.tmp-" and six characters from mkstemp.
+bool IsTemporaryName(const std::string& name) {
+    auto at = name.rfind(".tmp-");
+    return at != std::string::npos && at > 0 && name.size() == at + 5 + 6;
+}
+}  // namespace
+
+int FileStore::RemoveStaleTemporaries(const std::string& folder, double minimumAgeSeconds) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    int removed = 0;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error) || !IsTemporaryName(entry.path().filename().string())) continue;
+        auto written = entry.last_write_time(error);
+        if (error || std::chrono::duration<double>(now - written).count() < minimumAgeSeconds) continue;
+        if (fs::remove(entry.path(), error)) ++removed;
+    }
+    return removed;
 }

@@ -18,4 +18,8 @@ public:
     static std::optional<std::string> ReadText(const std::string& path);
     /// True when something exists at `path`.
     static bool Exists(const std::string& path);
+    /// Removes temporary files that a crash left in `folder` mid-write, when older than
+    /// `minimumAgeSeconds` (a younger one may belong to another running copy). Returns how
+    /// many went; never touches anything else.
+    static int RemoveStaleTemporaries(const std::string& folder, double minimumAgeSeconds);
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -118,4 +119,25 @@ TEST(FileStore, TargetThatIsAFolderFailsAndCleansUp) {
     EXPECT_THROW(FileStore::WriteAtomic(sandbox.dataPath() + "/coins.dat", "1"), StorageError);
     EXPECT_THROW(FileStore::ReadBytes(sandbox.dataPath() + "/coins.dat"), StorageError);
     EXPECT_EQ(Entries(sandbox.dataPath()), std::vector<std::string>{"coins.dat"});
+}
+
+// A crash mid-write leaves "<key>.dat.tmp-XXXXXX" behind; old ones are swept, nothing else.
+TEST(FileStore, StaleTemporariesAreSweptAndNothingElse) {
+    platform::testing::Sandbox sandbox;
+    const std::string folder = sandbox.dataPath();
+    auto plant = [&](const std::string& name, int ageSeconds) {
+        std::ofstream(folder + "/" + name) << "x";
+        auto when = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(ageSeconds);
+        std::filesystem::last_write_time(folder + "/" + name, when);
+    };
+    plant("coins.dat.tmp-AbC123", 7200);       // left by a crash: goes
+    plant("music.dat.tmp-XyZ789", 10);         // may be another copy's write in progress: stays
+    plant("coins.dat", 7200);                  // values and kept-aside files always stay
+    plant("coins.dat.corrupt", 7200);
+    plant("notes.tmp-short", 7200);            // not a name the writer makes
+
+    EXPECT_EQ(FileStore::RemoveStaleTemporaries(folder, 3600), 1);
+    EXPECT_FALSE(FileStore::Exists(folder + "/coins.dat.tmp-AbC123"));
+    for (const char* kept : {"music.dat.tmp-XyZ789", "coins.dat", "coins.dat.corrupt", "notes.tmp-short"})
+        EXPECT_TRUE(FileStore::Exists(folder + "/" + kept)) << kept;
 }
