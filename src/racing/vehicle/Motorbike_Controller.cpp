@@ -10,6 +10,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Mathf.h"
 #include "platform/runtime/Random.h"
+#include "platform/runtime/StaticState.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 #include "racing/sound/SoundManager.h"
@@ -20,7 +21,20 @@ namespace Tarvik {
 
 namespace {
 bool NearZero(float v) { return v > -0.1f && v < 0.1f; }
+std::vector<Motorbike_Controller*>& Bikes() {
+    static std::vector<Motorbike_Controller*> bikes;
+    return bikes;
+}
+const bool registered = StaticState::Register([] { Bikes().clear(); });
+// Farther than this (m) from a bike's origin, no ray touches its body.
+constexpr float kBikeReach = 5.0f;
 }  // namespace
+
+const std::vector<Motorbike_Controller*>& Motorbike_Controller::All() { return Bikes(); }
+
+void Motorbike_Controller::Awake() { Bikes().push_back(this); }
+
+void Motorbike_Controller::OnDestroy() { std::erase(Bikes(), this); }
 
 void Motorbike_Controller::setCurrentSpeed(float value) {
     float previous = currentSpeedR_;
@@ -259,20 +273,36 @@ void Motorbike_Controller::UpdateReversing() {
     }
 }
 
+// True unless no other bike's body can lie within reach of the probe: then the probe would find
+// no racer whatever it hit, and the ray need not be cast.
+bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const {
+    for (const Motorbike_Controller* bike : Bikes()) {
+        if (bike == this) continue;
+        const Transform* other = bike->transform();
+        if (other->parent()) return true;  // its body may sit anywhere under its root: cast
+        Vector3 offset = other->position() - origin;
+        float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
+        if ((offset - direction * along).sqrMagnitude() <= kBikeReach * kBikeReach) return true;
+    }
+    return false;
+}
+
 void Motorbike_Controller::Slipstream() {
     if (currentSpeed() <= 40 || motorInput <= 0) return;
     Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
+    Vector3 forward = transform()->forward();
+    if (!OtherBikeNear(origin, forward, slipstreamRayLength)) return;
     RaycastHit hit;
     // Trigger volumes on the road (nitro and brake zones, gates) are not in the air's way, nor the
     // road itself.
     static const int mask = Physics::kDefaultRaycastLayers & ~(1 << LayerMask::kIgnoreCollision) &
                             ~LayerMask::GetMask("Track");
-    if (!Physics::Raycast(origin, transform()->forward(), hit, slipstreamRayLength, mask)) return;
+    if (!Physics::Raycast(origin, forward, hit, slipstreamRayLength, mask)) return;
     Transform* other = hit.transform();
     if (!other || other->root() == transform()->root()) return;
     // Another racer's bike: its root drives with a controller of its own.
     if (!other->root()->GetComponent<Motorbike_Controller>()) return;
-    rigid->AddForce(transform()->forward() * slipstreamStrength, ForceMode::Acceleration);
+    rigid->AddForce(forward * slipstreamStrength, ForceMode::Acceleration);
 }
 
 void Motorbike_Controller::Nitro(float seconds) {

@@ -99,6 +99,9 @@ public:
     /// Writes the steering, raising the tilt events on every qualifying write.
     void setSteerInput(float value);
 
+    /// Every bike of the world that has woken, in that order.
+    static const std::vector<Motorbike_Controller*>& All();
+
     /// Speed units per m/s of the bike's unit.
     float unitFactor() const { return SpeedFactor(_speedUnit); }
     /// Fills `gearSpeeds` from `topSpeed` and `numberOfGears` and puts the bike in gear 1.
@@ -113,6 +116,8 @@ public:
     void NotifyTiltRight() { OnTiltRight.Raise(); }
     void NotifyEndTiltRight() { OnEndTiltRight.Raise(); }
 
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -139,6 +144,7 @@ private:
     void Downforce();
     void Lean(float seconds);
     bool BothWheelsGrounded() const;
+    bool OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const;
 
     float currentSpeedR_ = 0;
     float steerInputR_ = 0;

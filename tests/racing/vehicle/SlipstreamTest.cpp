@@ -42,4 +42,17 @@ TEST_F(BikeTest, SlipstreamPullsOnlyTheBikeBehindAnother) {
     EXPECT_LT(gap, 12 * 0.02f * 2.5f + 0.05f);
 }
 
+// The probe reaches its whole length: a bike near its far end still pulls the one behind.
+TEST_F(BikeTest, SlipstreamReachesTheEndOfItsProbe) {
+    MakeTrack();
+    Steps(1);
+    Tarvik::Motorbike_Controller* leader = Rolling({-5, 0.02f, 39}, 22);
+    leader->enableSlipstream = false;
+    Tarvik::Motorbike_Controller* follower = Rolling({-5, 0.02f, 20}, 22);
+    Tarvik::Motorbike_Controller* alone = Rolling({5, 0.02f, 20}, 22);
+    Steps(12);
+    float gap = follower->rigid->velocity().z - alone->rigid->velocity().z;
+    EXPECT_GT(gap, 0.2f);
+}
+
 }  // namespace bike_test
