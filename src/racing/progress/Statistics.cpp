@@ -98,16 +98,19 @@ void Statistics::RunClocks(float seconds) {
         }
         totalTimeCounter += seconds;
     }
-    currentLapTime = RaceManager::FormatTime(lapTimeCounter);
-    totalRaceTime = RaceManager::FormatTime(totalTimeCounter);
+    // The texts follow their clocks; a clock that stood still keeps its text.
+    if (lapTimeCounter != shownLapCounter_ || currentLapTime.empty()) RaceManager::FormatTime(lapTimeCounter, currentLapTime);
+    if (totalTimeCounter != shownTotalCounter_ || totalRaceTime.empty()) RaceManager::FormatTime(totalTimeCounter, totalRaceTime);
+    shownLapCounter_ = lapTimeCounter;
+    shownTotalCounter_ = totalTimeCounter;
 }
 
 void Statistics::CheckWrongWay(float seconds) {
     if (!target) return;
     float difference = Mathf::Abs(target->eulerAngles().y - transform()->eulerAngles().y);
     goingWrongway = wrongwayTimer >= kWrongWayDelay;
-    auto* body = GetComponent<Rigidbody>();
-    float speed = body ? body->velocity().magnitude() : 0.0f;
+    if (!body_) body_ = GetComponent<Rigidbody>();
+    float speed = body_ ? body_->velocity().magnitude() : 0.0f;
     if (difference >= 120 && difference <= 230 && speed >= kWrongWaySpeed) wrongwayTimer += seconds;
     else wrongwayTimer = 0;
 }

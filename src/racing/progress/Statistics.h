@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class Rigidbody;
 class Transform;
 
 namespace Tarvik {
@@ -84,6 +85,8 @@ private:
     void StoreBestLap(float seconds) const;
     void PassSpeedTrap();
     float lapStartTime_ = 0;
+    float shownLapCounter_ = 0, shownTotalCounter_ = 0;  // the clocks as their texts show them
+    Rigidbody* body_ = nullptr;
 };
 
 }  // namespace Tarvik

@@ -476,14 +476,42 @@ void RaceManager::ChangeLayer(Transform* racer, const std::string& layerName) {
     for (Transform* part : RouteNodes::Of(*racer)) part->gameObject()->layer = layer;
 }
 
+namespace {
+// At least two digits, as "{:02}" writes them; `value` is never negative here.
+char* PutTwoDigits(char* at, long long value) {
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < 20);
+    if (count < 2) digits[count++] = '0';
+    while (count > 0) *at++ = digits[--count];
+    return at;
+}
+}  // namespace
+
 std::string RaceManager::FormatTime(float time) {
+    std::string text;
+    FormatTime(time, text);
+    return text;
+}
+
+void RaceManager::FormatTime(float time, std::string& text) {
     // A clock that ran past zero (or a broken value) reads as zero, not as garbage.
     if (!(time > 0)) time = 0;
     time = std::min(time, 1.0e8f);
     long long minutes = static_cast<long long>(std::floor(time / 60.0f));
     long long seconds = static_cast<long long>(time) % 60;
     long long hundredths = static_cast<long long>(time * 100.0f) % 100;
-    return fmt::format("{:02}:{:02}:{:02}", minutes, seconds, hundredths);
+    // Every clock is shown every frame: written by hand into the text's own storage.
+    char buffer[64];
+    char* at = PutTwoDigits(buffer, minutes);
+    *at++ = ':';
+    at = PutTwoDigits(at, seconds);
+    *at++ = ':';
+    at = PutTwoDigits(at, hundredths);
+    text.assign(buffer, at);
 }
 
 }  // namespace Tarvik

@@ -122,6 +122,8 @@ public:
     static void ChangeLayer(Transform* racer, const std::string& layerName);
     /// "mm:ss:hh" (minutes, seconds, hundredths) of `time` seconds.
     static std::string FormatTime(float time);
+    /// The same text written into `text` (no allocation once it has room).
+    static void FormatTime(float time, std::string& text);
     /// Runs the elimination clock by one frame.
     void CalculateEliminationTime();
 

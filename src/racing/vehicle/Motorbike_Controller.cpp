@@ -174,13 +174,21 @@ void Motorbike_Controller::WheelSlip() {
     }
 }
 
+// The physics step turns the wheels too, but only the frame's pose is ever seen: the step adds
+// its spin and the frame puts the models where the sum says.
+void Motorbike_Controller::SpinWheels(float seconds) {
+    WheelCollider* colliders[2] = {frontWheelCollider, rearWheelCollider};
+    for (int i = 0; i < 2; ++i)
+        if (colliders[i]) wheelSpin_[i] = Mathf::Repeat(wheelSpin_[i] + colliders[i]->rpm() / 60 * 360 * seconds, 360);
+}
+
 void Motorbike_Controller::WheelModels(float seconds) {
+    SpinWheels(seconds);
     WheelCollider* colliders[2] = {frontWheelCollider, rearWheelCollider};
     float steer = frontWheelCollider ? frontWheelCollider->steerAngle : 0.0f;
     for (int i = 0; i < 2; ++i) {
         Transform* model = wheeltransformList.size() > static_cast<size_t>(i) ? wheeltransformList[i] : nullptr;
         if (!model || !colliders[i]) continue;
-        wheelSpin_[i] = Mathf::Repeat(wheelSpin_[i] + colliders[i]->rpm() / 60 * 360 * seconds, 360);
         model->setLocalRotation(Quaternion::Euler(wheelSpin_[i], i == 0 ? steer : 0.0f, 0));
     }
     if (handlebars && frontWheelCollider)
@@ -201,7 +209,7 @@ void Motorbike_Controller::FixedUpdate() {
     float seconds = Time::fixedDeltaTime();
     if (controllable) Ride(seconds);
     LimitSpeed();
-    WheelModels(Time::deltaTime());
+    SpinWheels(Time::deltaTime());
     Downforce();
     Lean(seconds);
     velocityDir = transform()->InverseTransformDirection(rigid->velocity());

@@ -131,6 +131,7 @@ private:
     void ShiftGears();
     void EngineSound();
     void WheelSlip();
+    void SpinWheels(float seconds);
     void WheelModels(float seconds);
     void MeasureSpeed();
     void Ride(float seconds);

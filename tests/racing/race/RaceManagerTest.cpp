@@ -24,8 +24,14 @@ TEST(FormatTime, MinutesSecondsHundredths) {
     const std::vector<std::pair<float, std::string>> cases = {
         {0.0f, "00:00:00"},  {59.999f, "00:59:99"}, {75.456f, "01:15:45"},
         {3600.0f, "60:00:00"}, {-2.5f, "00:00:00"},  {std::nanf(""), "00:00:00"},
+        {6000.5f, "100:00:50"}, {1.0e9f, "1666666:40:00"},
     };
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(RaceManager::FormatTime(seconds), text) << seconds;
+    std::string reused = "a longer text that was there before";
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(RaceManager::FormatTime(seconds), text) << seconds;
+        RaceManager::FormatTime(seconds, reused);
+        EXPECT_EQ(reused, text) << seconds;
+    }
 }
 
 TEST_F(RaceTest, CountdownShowsThreeTwoOneGoOneSecondApartAfterTheDelay) {
