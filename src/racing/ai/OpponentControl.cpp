@@ -23,6 +23,7 @@
 #include "racing/race/RacerDrivers.h"
 #include "racing/track/Brakezone.h"
 #include "racing/vehicle/Motorbike_Controller.h"
+#include "racing/vehicle/Wheels.h"
 
 #include <algorithm>
 
@@ -120,7 +121,17 @@ float OpponentControl::WantedSpeed() {
     return Mathf::Lerp(topSpeed, topSpeed * cautionSpeed, caution);
 }
 
+// Sand under a wheel: back to the route itself. The wander (or an overtake) beside the route,
+// added to the chord a tight bend's look-ahead point cuts, carries slow riders across the
+// shoulder and over its edge, where a bike cannot climb back.
+bool OpponentControl::OffTheRoad() const {
+    for (const Wheels* wheel : bike_controller->wheelsComponent)
+        if (wheel && wheel->offRoad) return true;
+    return false;
+}
+
 float OpponentControl::SidewaysOffset() const {
+    if (OffTheRoad()) return 0;
     if (aiState == AiState::Overtaking) return avoidOffset;
     float noise = Mathf::PerlinNoise(Time::time() * wanderRate, randomValue);
     return maxWanderDistance * (2 * noise - 1);

@@ -106,6 +106,7 @@ public:
 private:
     bool FindParts();
     float WantedSpeed();
+    bool OffTheRoad() const;
     float SidewaysOffset() const;
     float Throttle();
     float Steering();

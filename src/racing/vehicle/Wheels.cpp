@@ -75,7 +75,8 @@ void Wheels::ReadSurface(bool grounded) {
     particleToEmit = effect ? effect->gameObject()->GetComponentInChildren<EffectEmitter>(true) : nullptr;
     useSkidmarks = row->allowSkidmark;
     wheelOnPenaltySurface = row->isPenaltySurface;
-    ApplyMaterialRow(row->surfaceType == SurfaceType::OffRoad);
+    offRoad = row->surfaceType == SurfaceType::OffRoad;
+    ApplyMaterialRow(offRoad);
 }
 
 void Wheels::ApplyMaterialRow(bool offRoad) {

@@ -30,6 +30,7 @@ public:
     int lastSkid = -1;  ///< last skid-mark segment; -1 = none
     AudioSource* skidAudioSource = nullptr;
     bool shouldEmit = false;  ///< make skid effects this frame
+    bool offRoad = false;     ///< runtime: the last ground it touched is an off-road surface
     bool wheelOnPenaltySurface = false;
     EffectEmitter* particleToEmit = nullptr;
     bool useSkidmarks = true;

@@ -1,5 +1,7 @@
 #include "AiFixture.h"
 
+#include "racing/vehicle/Wheels.h"
+
 #include "platform/runtime/Random.h"
 #include "racing/race/RacerDrivers.h"
 #include "racing/track/Brakezone.h"
@@ -243,6 +245,29 @@ TEST_F(AiTest, TheSameSeedDrivesTheSameWay) {
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.z, b.z);
     EXPECT_NE(a.x, c.x);
+}
+
+}  // namespace ai_test
+
+namespace ai_test {
+
+// With sand under a wheel the rider heads for the route itself: no wander, no overtaking line.
+TEST_F(AiTest, AWheelOffTheRoadSendsTheRiderBackToTheRoute) {
+    MakeOpponent();
+    ai->randomBehaviour = false;
+    ai->wanderRate = 0.5f;
+    Steps(40);
+    ASSERT_GT(std::abs(lookAhead->InverseTransformPoint(ai->offsetTargetPos).x), 0.05f);
+    bike->wheelsComponent.back()->offRoad = true;
+    Steps(1);
+    EXPECT_NEAR(lookAhead->InverseTransformPoint(ai->offsetTargetPos).x, 0, 1e-4f);
+    ai->aiState = Tarvik::AiState::Overtaking;
+    ai->avoidOffset = ai->overtakeStrength;
+    Steps(1);
+    EXPECT_NEAR(lookAhead->InverseTransformPoint(ai->offsetTargetPos).x, 0, 1e-4f);
+    bike->wheelsComponent.back()->offRoad = false;
+    Steps(1);
+    EXPECT_NEAR(lookAhead->InverseTransformPoint(ai->offsetTargetPos).x, ai->overtakeStrength, 1e-3f);
 }
 
 }  // namespace ai_test

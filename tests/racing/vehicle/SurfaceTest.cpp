@@ -23,6 +23,7 @@ TEST_F(BikeTest, BrakeWheelOffRoadHoldsTheBikeToHalfItsTopSpeed) {
     EXPECT_GE(bike->currentSpeed(), 68.0f);  // braked to half, not to a stop
     EXPECT_TRUE(seeker->isOut);
     EXPECT_TRUE(bike->rearWheelCollider->GetComponent<Tarvik::Wheels>()->wheelOnPenaltySurface);
+    for (auto* wheel : bike->wheelsComponent) EXPECT_TRUE(wheel->offRoad);
 }
 
 TEST_F(BikeTest, OnTheRoadNothingBrakesAndTheBikeIsNotOut) {
@@ -34,6 +35,7 @@ TEST_F(BikeTest, OnTheRoadNothingBrakesAndTheBikeIsNotOut) {
     Steps(600);
     EXPECT_GT(bike->currentSpeed(), 120.0f);
     EXPECT_FALSE(seeker->isOut);
+    for (auto* wheel : bike->wheelsComponent) EXPECT_FALSE(wheel->offRoad);
 }
 
 TEST_F(BikeTest, WithoutASurfaceTableTheBikeIsNeverBrakedOffRoad) {
