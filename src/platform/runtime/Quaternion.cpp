@@ -121,12 +121,6 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     return float(2 * std::atan2(vector, std::abs(double(d.w))) * kRad2Deg);
 }
 
-Quaternion Quaternion::Inverse(Quaternion q) {
-    float norm = Dot(q, q);
-    if (norm < 1e-12f) return identity();
-    return {-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
-}
-
 Vector3 Quaternion::eulerAngles() const {
     // Rows of the rotation matrix Ry * Rx * Rz, read back in that order.
     double qx = x, qy = y, qz = z, qw = w;
@@ -146,34 +140,9 @@ Vector3 Quaternion::eulerAngles() const {
     return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(yaw * kRad2Deg), WrapDegrees(roll * kRad2Deg)};
 }
 
-Quaternion Quaternion::normalized() const {
-    float length = std::sqrt(Dot(*this, *this));
-    if (length < 1e-12f) return identity();
-    return {x / length, y / length, z / length, w / length};
-}
-
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     Quaternion q = normalized();
     double sine = std::sqrt(std::max(0.0, 1.0 - double(q.w) * q.w));
     angle = float(2 * std::acos(std::clamp(double(q.w), -1.0, 1.0)) * kRad2Deg);
     axis = sine < 1e-6 ? Vector3::right() : Vector3{float(q.x / sine), float(q.y / sine), float(q.z / sine)};
-}
-
-Quaternion operator*(Quaternion a, Quaternion b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vector3 operator*(Quaternion q, Vector3 v) {
-    // v + 2w(u x v) + 2u x (u x v), u the vector part.
-    Vector3 u{q.x, q.y, q.z};
-    Vector3 t = 2 * Vector3::Cross(u, v);
-    return v + q.w * t + Vector3::Cross(u, t);
-}
-
-bool operator==(Quaternion a, Quaternion b) {
-    // q and -q are the same rotation.
-    return std::abs(Quaternion::Dot(a, b)) > 0.999999f;
 }
