@@ -8,9 +8,18 @@ namespace {
 constexpr double kDeg2Rad = std::numbers::pi / 180.0;
 constexpr double kRad2Deg = 180.0 / std::numbers::pi;
 
-Quaternion AboutAxis(double radians, double ax, double ay, double az) {
-    double s = std::sin(radians / 2);
-    return {float(ax * s), float(ay * s), float(az * s), float(std::cos(radians / 2))};
+struct SinCos {
+    float s, c;
+};
+
+// Sine and cosine of half an angle in degrees. Float trigonometry is twice as fast as
+// double and as exact as a float result can be, once the angle is brought within one
+// turn of the half angle (720 degrees: that keeps the sign, which 360 would flip).
+SinCos HalfAngle(float degrees) {
+    if (degrees == 0) return {degrees, 1};  // the commonest case, exact (and keeps -0)
+    double reduced = std::fabs(degrees) < 720 ? double(degrees) : std::fmod(double(degrees), 720.0);
+    float radians = float(reduced * (kDeg2Rad / 2));
+    return {std::sin(radians), std::cos(radians)};
 }
 
 // Wraps degrees into 0..360, never returning 360 itself from a tiny negative value.
@@ -42,16 +51,19 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    Quaternion yaw = AboutAxis(y * kDeg2Rad, 0, 1, 0);
-    Quaternion pitch = AboutAxis(x * kDeg2Rad, 1, 0, 0);
-    Quaternion roll = AboutAxis(z * kDeg2Rad, 0, 0, 1);
-    return yaw * pitch * roll;
+    SinCos p = HalfAngle(x), h = HalfAngle(y), r = HalfAngle(z);
+    // yaw * pitch * roll with the zero terms of the three single-axis turns left out.
+    Quaternion yawPitch{h.c * p.s, h.s * p.c, -h.s * p.s, h.c * p.c};
+    return {yawPitch.x * r.c + yawPitch.y * r.s, yawPitch.y * r.c - yawPitch.x * r.s,
+            yawPitch.w * r.s + yawPitch.z * r.c, yawPitch.w * r.c - yawPitch.z * r.s};
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
     double length = axis.magnitude();
     if (length < 1e-6) return identity();
-    return AboutAxis(angle * kDeg2Rad, axis.x / length, axis.y / length, axis.z / length);
+    SinCos half = HalfAngle(angle);
+    double s = half.s / length;
+    return {float(axis.x * s), float(axis.y * s), float(axis.z * s), half.c};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
