@@ -150,6 +150,8 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
     return static_cast<T*>(FindComponentInParent(&runtime_detail::Is<T>, includeInactive));
 }
 
+inline Transform* Component::transform() const { return gameObject_->transform(); }
+
 template <typename T>
 T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <typename T>
