@@ -3,6 +3,8 @@
 #include "platform/runtime/PlayerLoop.h"
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Time.h"
+#include "platform/runtime/Coroutine.h"
+#include "platform/runtime/WaitForSeconds.h"
 #include "platform/runtime/Transform.h"
 #include "platform/testing/Sandbox.h"
 
@@ -197,3 +199,47 @@ static void BM_TransformInversePoint(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(leaf->InverseTransformPoint(s.vectors[i++ & 63]));
 }
 BENCHMARK(BM_TransformInversePoint);
+
+namespace {
+// A part that takes part in every walk but does almost nothing: what is left is the
+// runtime's own cost per component and frame.
+class Idle : public Component {
+public:
+    int ticks = 0;
+    void FixedUpdate() override { ++ticks; }
+    void Update() override { ++ticks; }
+    void LateUpdate() override { ++ticks; }
+};
+// A rider's brain as the runtime sees it: sensors every 0.1 s and a routine that waits.
+class Brain : public Component {
+public:
+    int sensed = 0;
+    void Start() override {
+        InvokeRepeating(&Brain::Sense, 0.1f, 0.1f);
+        StartCoroutine(Patrol());
+    }
+    void Sense() { ++sensed; }
+    Routine Patrol() {
+        for (;;) co_await WaitForSeconds(0.5f);
+    }
+};
+}  // namespace
+
+// The runtime's own share of a race frame: 8 bikes of 40 parts, every part in all three
+// walks, one fixed step a frame, 8 repeating timed calls and 8 waiting routines.
+static void BM_FrameRaceSizedWorld(benchmark::State& state) {
+    platform::testing::Sandbox sandbox;
+    for (int bike = 0; bike < 8; ++bike) {
+        Transform* body = BuildBike();
+        body->gameObject()->AddComponent<Brain>();
+        std::vector<Transform*> parts;
+        CollectTree(body, parts);
+        for (Transform* t : parts) t->gameObject()->AddComponent<Idle>();
+    }
+    sandbox.StepFrames(10);
+    long before = allocations.load();
+    for (auto _ : state) PlayerLoop::Frame(0.02);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FrameRaceSizedWorld);
