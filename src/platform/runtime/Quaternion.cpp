@@ -13,8 +13,8 @@ struct SinCos {
 };
 
 // Sine and cosine of half an angle in degrees. Float trigonometry is twice as fast as
-// double and as exact as a float result can be, once the angle is brought within one
-// turn of the half angle (720 degrees: that keeps the sign, which 360 would flip).
+// double and within float rounding of it, once the angle is brought within one turn of
+// the half angle (720 degrees: that keeps the sign, which 360 would flip).
 SinCos HalfAngle(float degrees) {
     if (degrees == 0) return {degrees, 1};  // the commonest case, exact (and keeps -0)
     double reduced = std::fabs(degrees) < 720 ? double(degrees) : std::fmod(double(degrees), 720.0);
