@@ -24,7 +24,10 @@ SinCos HalfAngle(float degrees) {
 
 // Wraps degrees into 0..360, never returning 360 itself from a tiny negative value.
 float WrapDegrees(double degrees) {
-    double wrapped = degrees - std::floor(degrees / 360.0) * 360.0;
+    // Angles from asin and atan2 are within half a turn: one add wraps them as the floor
+    // would (+ 0.0 turns -0 into 0, as the floor's subtraction does).
+    double wrapped = std::fabs(degrees) < 360 ? (degrees < 0 ? degrees + 360 : degrees + 0.0)
+                                              : degrees - std::floor(degrees / 360.0) * 360.0;
     float result = float(wrapped);
     return result >= 360.0f ? 0.0f : result;
 }
