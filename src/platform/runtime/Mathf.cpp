@@ -39,7 +39,11 @@ float Gradient(int hash, float x, float y) {
     }
 }
 
-int LatticeCell(double floored) { return int(std::fmod(floored, 256.0)) & 255; }
+// A whole number's cell in the 256-wide lattice; the int path is the same cell, without fmod.
+int LatticeCell(double floored) {
+    if (std::fabs(floored) < 2147483648.0) return static_cast<int>(floored) & 255;
+    return int(std::fmod(floored, 256.0)) & 255;
+}
 }  // namespace
 
 float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
