@@ -243,3 +243,17 @@ static void BM_FrameRaceSizedWorld(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FrameRaceSizedWorld);
+
+// A per-step lookup as the game makes it: the sought component sits behind five others.
+static void BM_GetComponentBehindFive(benchmark::State& state) {
+    platform::testing::Sandbox sandbox;
+    GameObject* object = GameObject::Create("bike");
+    object->AddComponent<Spinner>();
+    object->AddComponent<Odometer>();
+    object->AddComponent<Idle>();
+    object->AddComponent<Body>();
+    Brain* brain = object->AddComponent<Brain>();
+    for (auto _ : state) benchmark::DoNotOptimize(object->GetComponent<Brain>());
+    benchmark::DoNotOptimize(brain);
+}
+BENCHMARK(BM_GetComponentBehindFive);
