@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

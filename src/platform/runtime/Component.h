@@ -25,7 +25,7 @@ public:
     /// The object this component is on.
     GameObject* gameObject() const { return gameObject_; }
     /// The object's transform.
-    Transform* transform() const;
+    inline Transform* transform() const;
     /// Whether the component wants its updates (default true).
     bool enabled() const { return enabled_; }
     /// Enables or disables; runs OnEnable/OnDisable when the object is active.

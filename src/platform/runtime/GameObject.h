@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -92,8 +93,26 @@ private:
 };
 
 namespace runtime_detail {
+// Whether a class is a T depends on the class alone, and dynamic_cast finds it out by
+// comparing type names along the class tree: remember the last few answers per T, keyed
+// by the class's type_info (the game looks components up every step).
 template <typename T>
-bool Is(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
+bool Is(const Component* c) {
+    struct Answer {
+        const std::type_info* type;
+        bool is;
+    };
+    constexpr unsigned kRemembered = 8;
+    thread_local Answer answers[kRemembered] = {};
+    thread_local unsigned next = 0;
+    if (!c) return false;
+    const std::type_info* type = &typeid(*c);
+    for (const Answer& answer : answers)
+        if (answer.type == type) return answer.is;
+    bool is = dynamic_cast<const T*>(c) != nullptr;
+    answers[next++ % kRemembered] = {type, is};
+    return is;
+}
 
 template <typename T>
 std::vector<T*> Cast(const std::vector<Component*>& found) {
@@ -149,6 +168,8 @@ template <typename T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
     return static_cast<T*>(FindComponentInParent(&runtime_detail::Is<T>, includeInactive));
 }
+
+inline Transform* Component::transform() const { return gameObject_->transform(); }
 
 template <typename T>
 T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

@@ -5,14 +5,6 @@
 #include <cstdint>
 
 namespace {
-// float to int without the undefined behaviour of an out-of-range cast.
-int SaturatedInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return int(value);
-}
-
 // A fixed shuffle of 0..255, made at compile time so the noise needs no global state.
 constexpr std::array<std::uint8_t, 512> MakePermutation() {
     std::array<std::uint8_t, 512> p{};
@@ -47,55 +39,12 @@ float Gradient(int hash, float x, float y) {
     }
 }
 
-int LatticeCell(double floored) { return int(std::fmod(floored, 256.0)) & 255; }
+// A whole number's cell in the 256-wide lattice; the int path is the same cell, without fmod.
+int LatticeCell(double floored) {
+    if (std::fabs(floored) < 2147483648.0) return static_cast<int>(floored) & 255;
+    return int(std::fmod(floored, 256.0)) & 255;
+}
 }  // namespace
-
-float Mathf::Abs(float f) { return std::fabs(f); }
-int Mathf::Abs(int i) { return i < 0 ? -i : i; }
-
-float Mathf::Clamp(float value, float min, float max) {
-    if (value < min) return min;
-    if (value > max) return max;
-    return value;
-}
-
-int Mathf::Clamp(int value, int min, int max) {
-    if (value < min) return min;
-    if (value > max) return max;
-    return value;
-}
-
-float Mathf::InverseLerp(float a, float b, float value) {
-    if (a == b) return 0;
-    return Clamp01((value - a) / (b - a));
-}
-
-float Mathf::MoveTowards(float current, float target, float maxDelta) {
-    if (Abs(target - current) <= maxDelta) return target;
-    return current + Sign(target - current) * maxDelta;
-}
-
-float Mathf::MoveTowardsAngle(float current, float target, float maxDelta) {
-    float delta = DeltaAngle(current, target);
-    if (-maxDelta < delta && delta < maxDelta) return target;
-    return MoveTowards(current, current + delta, maxDelta);
-}
-
-float Mathf::Repeat(float t, float length) {
-    // The clamp only catches float rounding at the ends.
-    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
-
-float Mathf::PingPong(float t, float length) {
-    return length - Abs(Repeat(t, length * 2) - length);
-}
-
-float Mathf::DeltaAngle(float current, float target) {
-    float delta = Repeat(target - current, 360.0f);
-    return delta > 180.0f ? delta - 360.0f : delta;
-}
-
-float Mathf::LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 
 float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                         float maxSpeed, float deltaTime) {
@@ -117,37 +66,6 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
     }
     return output;
 }
-
-float Mathf::SmoothStep(float from, float to, float t) {
-    t = Clamp01(t);
-    t = t * t * (3.0f - 2.0f * t);
-    return to * t + from * (1.0f - t);
-}
-
-bool Mathf::Approximately(float a, float b) {
-    return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8);
-}
-
-int Mathf::RoundToInt(float f) { return SaturatedInt(std::nearbyint(double(f))); }
-int Mathf::FloorToInt(float f) { return SaturatedInt(std::floor(double(f))); }
-int Mathf::CeilToInt(float f) { return SaturatedInt(std::ceil(double(f))); }
-float Mathf::Round(float f) { return std::nearbyint(f); }
-float Mathf::Floor(float f) { return std::floor(f); }
-float Mathf::Ceil(float f) { return std::ceil(f); }
-
-float Mathf::Sqrt(float f) { return std::sqrt(f); }
-float Mathf::Pow(float f, float p) { return std::pow(f, p); }
-float Mathf::Sin(float radians) { return std::sin(radians); }
-float Mathf::Cos(float radians) { return std::cos(radians); }
-float Mathf::Tan(float radians) { return std::tan(radians); }
-float Mathf::Asin(float f) { return std::asin(f); }
-float Mathf::Acos(float f) { return std::acos(f); }
-float Mathf::Atan(float f) { return std::atan(f); }
-float Mathf::Atan2(float y, float x) { return std::atan2(y, x); }
-float Mathf::Exp(float power) { return std::exp(power); }
-float Mathf::Log(float f) { return std::log(f); }
-float Mathf::Log(float f, float base) { return std::log(f) / std::log(base); }
-float Mathf::Log10(float f) { return std::log10(f); }
 
 float Mathf::PerlinNoise(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;

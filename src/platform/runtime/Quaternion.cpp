@@ -8,14 +8,26 @@ namespace {
 constexpr double kDeg2Rad = std::numbers::pi / 180.0;
 constexpr double kRad2Deg = 180.0 / std::numbers::pi;
 
-Quaternion AboutAxis(double radians, double ax, double ay, double az) {
-    double s = std::sin(radians / 2);
-    return {float(ax * s), float(ay * s), float(az * s), float(std::cos(radians / 2))};
+struct SinCos {
+    float s, c;
+};
+
+// Sine and cosine of half an angle in degrees. Float trigonometry is twice as fast as
+// double and within float rounding of it, once the angle is brought within one turn of
+// the half angle (720 degrees: that keeps the sign, which 360 would flip).
+SinCos HalfAngle(float degrees) {
+    if (degrees == 0) return {degrees, 1};  // the commonest case, exact (and keeps -0)
+    double reduced = std::fabs(degrees) < 720 ? double(degrees) : std::fmod(double(degrees), 720.0);
+    float radians = float(reduced * (kDeg2Rad / 2));
+    return {std::sin(radians), std::cos(radians)};
 }
 
 // Wraps degrees into 0..360, never returning 360 itself from a tiny negative value.
 float WrapDegrees(double degrees) {
-    double wrapped = degrees - std::floor(degrees / 360.0) * 360.0;
+    // Angles from asin and atan2 are within half a turn: one add wraps them as the floor
+    // would (+ 0.0 turns -0 into 0, as the floor's subtraction does).
+    double wrapped = std::fabs(degrees) < 360 ? (degrees < 0 ? degrees + 360 : degrees + 0.0)
+                                              : degrees - std::floor(degrees / 360.0) * 360.0;
     float result = float(wrapped);
     return result >= 360.0f ? 0.0f : result;
 }
@@ -42,16 +54,19 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    Quaternion yaw = AboutAxis(y * kDeg2Rad, 0, 1, 0);
-    Quaternion pitch = AboutAxis(x * kDeg2Rad, 1, 0, 0);
-    Quaternion roll = AboutAxis(z * kDeg2Rad, 0, 0, 1);
-    return yaw * pitch * roll;
+    SinCos p = HalfAngle(x), h = HalfAngle(y), r = HalfAngle(z);
+    // yaw * pitch * roll with the zero terms of the three single-axis turns left out.
+    Quaternion yawPitch{h.c * p.s, h.s * p.c, -h.s * p.s, h.c * p.c};
+    return {yawPitch.x * r.c + yawPitch.y * r.s, yawPitch.y * r.c - yawPitch.x * r.s,
+            yawPitch.w * r.s + yawPitch.z * r.c, yawPitch.w * r.c - yawPitch.z * r.s};
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
     double length = axis.magnitude();
     if (length < 1e-6) return identity();
-    return AboutAxis(angle * kDeg2Rad, axis.x / length, axis.y / length, axis.z / length);
+    SinCos half = HalfAngle(angle);
+    double s = half.s / length;
+    return {float(axis.x * s), float(axis.y * s), float(axis.z * s), half.c};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -121,12 +136,6 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     return float(2 * std::atan2(vector, std::abs(double(d.w))) * kRad2Deg);
 }
 
-Quaternion Quaternion::Inverse(Quaternion q) {
-    float norm = Dot(q, q);
-    if (norm < 1e-12f) return identity();
-    return {-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
-}
-
 Vector3 Quaternion::eulerAngles() const {
     // Rows of the rotation matrix Ry * Rx * Rz, read back in that order.
     double qx = x, qy = y, qz = z, qw = w;
@@ -146,34 +155,9 @@ Vector3 Quaternion::eulerAngles() const {
     return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(yaw * kRad2Deg), WrapDegrees(roll * kRad2Deg)};
 }
 
-Quaternion Quaternion::normalized() const {
-    float length = std::sqrt(Dot(*this, *this));
-    if (length < 1e-12f) return identity();
-    return {x / length, y / length, z / length, w / length};
-}
-
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     Quaternion q = normalized();
     double sine = std::sqrt(std::max(0.0, 1.0 - double(q.w) * q.w));
     angle = float(2 * std::acos(std::clamp(double(q.w), -1.0, 1.0)) * kRad2Deg);
     axis = sine < 1e-6 ? Vector3::right() : Vector3{float(q.x / sine), float(q.y / sine), float(q.z / sine)};
-}
-
-Quaternion operator*(Quaternion a, Quaternion b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vector3 operator*(Quaternion q, Vector3 v) {
-    // v + 2w(u x v) + 2u x (u x v), u the vector part.
-    Vector3 u{q.x, q.y, q.z};
-    Vector3 t = 2 * Vector3::Cross(u, v);
-    return v + q.w * t + Vector3::Cross(u, t);
-}
-
-bool operator==(Quaternion a, Quaternion b) {
-    // q and -q are the same rotation.
-    return std::abs(Quaternion::Dot(a, b)) > 0.999999f;
 }

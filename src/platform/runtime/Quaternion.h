@@ -2,6 +2,8 @@
 
 #include "platform/runtime/Vector3.h"
 
+#include <cmath>
+
 /// A rotation. Euler angles are degrees applied Z (roll), then X (pitch), then Y (yaw);
 /// positive yaw turns right seen from above.
 struct Quaternion {
@@ -31,14 +33,14 @@ struct Quaternion {
     /// Angle between two rotations in degrees, 0..180.
     static float Angle(Quaternion a, Quaternion b);
     /// Four-component dot product.
-    static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     /// The opposite rotation.
-    static Quaternion Inverse(Quaternion q);
+    static constexpr Quaternion Inverse(Quaternion q);
 
     /// Euler angles in degrees, each 0..360, such that Euler(eulerAngles()) is this rotation.
     Vector3 eulerAngles() const;
     /// Unit-length copy (identity when all components are zero).
-    Quaternion normalized() const;
+    inline Quaternion normalized() const;
     /// Makes this unit length.
     void Normalize() { *this = normalized(); }
     /// The rotation as an angle in degrees (0..360) and a unit axis.
@@ -46,10 +48,39 @@ struct Quaternion {
 };
 
 /// Composition: (a * b) applies b first, then a.
-Quaternion operator*(Quaternion a, Quaternion b);
+constexpr Quaternion operator*(Quaternion a, Quaternion b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
 /// The point rotated by q.
-Vector3 operator*(Quaternion q, Vector3 v);
+constexpr Vector3 operator*(Quaternion q, Vector3 v) {
+    // v + 2w(u x v) + 2u x (u x v), u the vector part.
+    Vector3 u{q.x, q.y, q.z};
+    Vector3 t = 2 * Vector3::Cross(u, v);
+    return v + q.w * t + Vector3::Cross(u, t);
+}
+
 /// Same rotation within float error (dot product above 0.999999).
-bool operator==(Quaternion a, Quaternion b);
+inline bool operator==(Quaternion a, Quaternion b) {
+    // q and -q are the same rotation.
+    return std::abs(Quaternion::Dot(a, b)) > 0.999999f;
+}
 /// Not the same rotation.
 inline bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
+
+// The small operations live here so that they inline into the frame's hot loops.
+
+constexpr Quaternion Quaternion::Inverse(Quaternion q) {
+    float norm = Dot(q, q);
+    if (norm < 1e-12f) return identity();
+    return {-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
+}
+
+inline Quaternion Quaternion::normalized() const {
+    float length = std::sqrt(Dot(*this, *this));
+    if (length < 1e-12f) return identity();
+    return {x / length, y / length, z / length, w / length};
+}

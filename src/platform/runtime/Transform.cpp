@@ -14,38 +14,48 @@ Vector3 Apply(const Vector3& x, const Vector3& y, const Vector3& z, const Vector
     return x * v.x + y * v.y + z * v.z;
 }
 float SafeDivide(float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; }
+// The inverse of a unit rotation.
+Quaternion Conjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
+// How far from 1 a rotation's squared length may be and still count as unit: a few float
+// roundings, far below anything visible.
+constexpr float kUnitTolerance = 1e-6f;
 }  // namespace
 
-const Transform::Pose& Transform::world() const {
-    if (!dirty_) return world_;
-    Vector3 x = localRotation_ * Vector3{localScale_.x, 0, 0};
-    Vector3 y = localRotation_ * Vector3{0, localScale_.y, 0};
-    Vector3 z = localRotation_ * Vector3{0, 0, localScale_.z};
+const Transform::Pose& Transform::RebuildWorld() const {
+    // The local rotation's matrix columns straight from the quaternion: cheaper than
+    // turning three axes one by one.
+    Vector3 x = AxisX(localRotation_) * localScale_.x;
+    Vector3 y = AxisY(localRotation_) * localScale_.y;
+    Vector3 z = AxisZ(localRotation_) * localScale_.z;
     if (parent_) {
         const Pose& p = parent_->world();
         world_ = {Apply(p.x, p.y, p.z, x), Apply(p.x, p.y, p.z, y), Apply(p.x, p.y, p.z, z),
-                  Apply(p.x, p.y, p.z, localPosition_) + p.origin, p.rotation * localRotation_};
+                  Apply(p.x, p.y, p.z, localPosition_) + p.origin};
     } else {
-        world_ = {x, y, z, localPosition_, localRotation_};
+        world_ = {x, y, z, localPosition_};
     }
     dirty_ = false;
     return world_;
 }
 
-void Transform::MarkDirty() {
-    // A dirty transform's children are dirty already: stop there.
-    if (dirty_) return;
-    dirty_ = true;
-    for (Transform* child : children_) child->MarkDirty();
+const Quaternion& Transform::RebuildRotation() const {
+    worldRotation_ = parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
+    return worldRotation_;
 }
 
-Vector3 Transform::position() const { return world().origin; }
-Quaternion Transform::rotation() const { return world().rotation; }
+void Transform::MarkDirty(bool rotated) {
+    // What is stale here is stale below already: stop there.
+    if (dirty_ && (rotationDirty_ || !rotated)) return;
+    dirty_ = true;
+    rotationDirty_ = rotationDirty_ || rotated;
+    for (Transform* child : children_) child->MarkDirty(rotated);
+}
 
 Vector3 Transform::lossyScale() const {
     const Pose& p = world();
-    return {Vector3::Dot(p.x, p.rotation * Vector3::right()), Vector3::Dot(p.y, p.rotation * Vector3::up()),
-            Vector3::Dot(p.z, p.rotation * Vector3::forward())};
+    const Quaternion& r = worldRotation();
+    return {Vector3::Dot(p.x, AxisX(r)), Vector3::Dot(p.y, AxisY(r)), Vector3::Dot(p.z, AxisZ(r))};
 }
 
 void Transform::setPosition(const Vector3& value) {
@@ -53,22 +63,25 @@ void Transform::setPosition(const Vector3& value) {
 }
 
 void Transform::setRotation(const Quaternion& value) {
-    setLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * value : value);
+    setLocalRotation(parent_ ? Conjugate(parent_->worldRotation()) * value : value);
 }
 
 void Transform::setLocalPosition(const Vector3& value) {
     localPosition_ = value;
-    MarkDirty();
+    MarkDirty(false);
 }
 
 void Transform::setLocalRotation(const Quaternion& value) {
-    localRotation_ = value.normalized();
-    MarkDirty();
+    // Most rotations handed in are unit already (Euler, products of unit ones, the physics'
+    // own); normalising those again would only round them differently.
+    float norm = Quaternion::Dot(value, value);
+    localRotation_ = std::fabs(norm - 1) < kUnitTolerance ? value : value.normalized();
+    MarkDirty(true);
 }
 
 void Transform::setLocalScale(const Vector3& value) {
     localScale_ = value;
-    MarkDirty();
+    MarkDirty(false);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
@@ -92,7 +105,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
-    return Quaternion::Inverse(rotation()) * direction;
+    return Conjugate(worldRotation()) * direction;
 }
 
 void Transform::Translate(const Vector3& translation, Space relativeTo) {
@@ -104,7 +117,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
     if (relativeTo == Space::Self)
         setLocalRotation(localRotation_ * turn);
     else
-        setRotation(turn * rotation());
+        setRotation(turn * worldRotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
@@ -207,7 +220,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Detach();
     AttachTo(parent, parent ? parent->childCount() : static_cast<int>(World::roots().size()));
     if (!parent) gameObject()->sceneHandle_ = scene;
-    MarkDirty();
+    MarkDirty(true);
     if (worldPositionStays) {
         Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one();
         localScale_ = {SafeDivide(scale.x, parentScale.x), SafeDivide(scale.y, parentScale.y),

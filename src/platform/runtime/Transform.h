@@ -10,7 +10,8 @@
 enum class Space { World, Self };
 
 /// Position, rotation and scale of an object, and its place in the hierarchy. The world
-/// pose is cached and recomputed only after this transform or a parent changed.
+/// pose is cached and recomputed only after this transform or a parent changed; the world
+/// rotation has a cache of its own, which moving or scaling leaves valid.
 class Transform : public Component {
 public:
     Transform() = default;
@@ -41,11 +42,11 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     /// World position in metres.
-    Vector3 position() const;
+    Vector3 position() const { return world().origin; }
     /// Moves to a world position in metres.
     void setPosition(const Vector3& value);
     /// World rotation.
-    Quaternion rotation() const;
+    Quaternion rotation() const { return worldRotation(); }
     /// Turns to a world rotation.
     void setRotation(const Quaternion& value);
     /// Position relative to the parent, in the parent's space.
@@ -71,18 +72,18 @@ public:
     /// Sets the local rotation from Euler degrees.
     void setLocalEulerAngles(const Vector3& degrees) { setLocalRotation(Quaternion::Euler(degrees)); }
     /// World +Z of this transform (unit).
-    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 forward() const { return AxisZ(worldRotation()); }
     /// World +X of this transform (unit).
-    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 right() const { return AxisX(worldRotation()); }
     /// World +Y of this transform (unit).
-    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 up() const { return AxisY(worldRotation()); }
 
     /// A local point to world space (position, rotation and scale).
     Vector3 TransformPoint(const Vector3& point) const;
     /// A world point to local space.
     Vector3 InverseTransformPoint(const Vector3& point) const;
     /// A local direction to world space (rotation only).
-    Vector3 TransformDirection(const Vector3& direction) const { return rotation() * direction; }
+    Vector3 TransformDirection(const Vector3& direction) const { return worldRotation() * direction; }
     /// A world direction to local space (rotation only).
     Vector3 InverseTransformDirection(const Vector3& direction) const;
     /// A local vector to world space (rotation and scale).
@@ -109,10 +110,23 @@ private:
     // World basis columns (scaled axes) and origin, so TransformPoint is a few multiplies.
     struct Pose {
         Vector3 x, y, z, origin;
-        Quaternion rotation;
     };
-    const Pose& world() const;
-    void MarkDirty();
+    const Pose& world() const { return dirty_ ? RebuildWorld() : world_; }
+    const Quaternion& worldRotation() const { return rotationDirty_ ? RebuildRotation() : worldRotation_; }
+    const Pose& RebuildWorld() const;
+    const Quaternion& RebuildRotation() const;
+    // Columns of the rotation matrix of a unit quaternion: the turned +X, +Y and +Z.
+    static constexpr Vector3 AxisX(const Quaternion& q) {
+        return {1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z), 2 * (q.x * q.z - q.w * q.y)};
+    }
+    static constexpr Vector3 AxisY(const Quaternion& q) {
+        return {2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x)};
+    }
+    static constexpr Vector3 AxisZ(const Quaternion& q) {
+        return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+    }
+    // Marks the pose below here stale; `rotated` marks the rotations stale too.
+    void MarkDirty(bool rotated);
     void Detach();
     void AttachTo(Transform* parent, int index);
 
@@ -122,5 +136,7 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     mutable Pose world_;
+    mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
+    mutable bool rotationDirty_ = true;
 };

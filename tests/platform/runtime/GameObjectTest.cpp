@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 class Wheel : public Component {};
 class FrontWheel : public Wheel {};
+template <int N>
+class Part : public Wheel {};
 
 class Lookups : public ::testing::Test {
 protected:
@@ -82,4 +86,25 @@ TEST_F(Lookups, FindObjectOfTypeReturnsDisabledComponentsOfActiveObjectsOnly) {
     EXPECT_EQ(Object::FindObjectOfType<FrontWheel>(), nullptr);
     EXPECT_EQ(Object::FindObjectOfType<FrontWheel>(true), front->GetComponent<FrontWheel>());
     EXPECT_EQ(bike->GetComponents<Component>().size(), 1u);  // just the transform
+}
+
+template <int N>
+void ExpectPart(GameObject* holder, GameObject* other) {
+    EXPECT_EQ(holder->GetComponent<Part<N>>(), holder->GetComponents<Wheel>()[N]) << N;
+    EXPECT_EQ(other->GetComponent<Part<N>>(), nullptr) << N;
+}
+
+// Lookups remember which classes are which; more classes than they remember, asked for in
+// turns, by their own type and by a base, must still get the right answers.
+TEST_F(Lookups, ComponentLookupsStayRightAcrossManyClasses) {
+    GameObject* many = GameObject::Create("Many");
+    auto add = [&]<int... N>(std::integer_sequence<int, N...>) { (many->AddComponent<Part<N>>(), ...); };
+    add(std::make_integer_sequence<int, 12>{});
+    for (int round = 0; round < 3; ++round) {
+        auto check = [&]<int... N>(std::integer_sequence<int, N...>) { (ExpectPart<N>(many, front), ...); };
+        check(std::make_integer_sequence<int, 12>{});
+        EXPECT_EQ(many->GetComponents<Wheel>().size(), 12u);
+        EXPECT_EQ(many->GetComponent<FrontWheel>(), nullptr);
+        EXPECT_NE(front->GetComponent<Wheel>(), nullptr);
+    }
 }

@@ -131,3 +131,10 @@ TEST(Mathf, PerlinNoiseIsDeterministicSmoothAndSpansZeroToOne) {
     EXPECT_GT(lineHigh - lineLow, 0.3f);
     EXPECT_FLOAT_EQ(Mathf::PerlinNoise(std::nanf(""), 1), 0.5f);
 }
+
+TEST(Mathf, PerlinNoiseRepeatsEvery256CellsForAnyCoordinate) {
+    struct Case { float x, same; };
+    const Case cases[] = {{-3.75f, 252.25f}, {1e9f, 0}, {3e9f, 0}, {-3e9f, 0}, {-1e9f + 256, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Mathf::PerlinNoise(c.x, 1.5f), Mathf::PerlinNoise(c.same, 1.5f)) << c.x;
+}

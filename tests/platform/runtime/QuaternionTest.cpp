@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <numbers>
+
 namespace {
 void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -109,4 +113,31 @@ TEST(Quaternion, AngleSlerpAndRotateTowards) {
     EXPECT_EQ(Quaternion::Slerp(a, b, 3), b);
     EXPECT_NEAR(Quaternion::Angle(a, Quaternion::RotateTowards(a, b, 30)), 30, 1e-3);
     EXPECT_EQ(Quaternion::RotateTowards(a, b, 100), b);
+}
+
+// Euler and AngleAxis against the same turns worked out in doubles: within float rounding
+// for every size of angle, and a whole turn of the half angle apart keeps the sign.
+TEST(Quaternion, EulerAndAngleAxisMatchADoublePrecisionReference) {
+    auto about = [](double degrees, double ax, double ay, double az) {
+        double half = degrees * std::numbers::pi / 360;
+        return std::array<double, 4>{ax * std::sin(half), ay * std::sin(half), az * std::sin(half), std::cos(half)};
+    };
+    auto times = [](std::array<double, 4> a, std::array<double, 4> b) {
+        return std::array<double, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                                     a[3] * b[1] + a[1] * b[3] + a[2] * b[0] - a[0] * b[2],
+                                     a[3] * b[2] + a[2] * b[3] + a[0] * b[1] - a[1] * b[0],
+                                     a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+    };
+    const Vector3 angles[] = {{0, 0, 0},       {-0.0f, 0, 0},     {1e-4f, 2e-4f, 3e-4f}, {30, 40, 50},
+                              {-170, 355, 719}, {1081, -1170, 1440}, {36001, 0, -90000},   {359.99f, 180, 90}};
+    for (Vector3 a : angles) {
+        auto expected = times(times(about(a.y, 0, 1, 0), about(a.x, 1, 0, 0)), about(a.z, 0, 0, 1));
+        Quaternion q = Quaternion::Euler(a);
+        const float got[] = {q.x, q.y, q.z, q.w};
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], expected[size_t(i)], 1e-6) << a.x << " " << a.y << " " << a.z;
+        auto axis = about(a.y, 0.6, 0, 0.8);
+        Quaternion turn = Quaternion::AngleAxis(a.y, {3, 0, 4});
+        const float around[] = {turn.x, turn.y, turn.z, turn.w};
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(around[i], axis[size_t(i)], 1e-6) << a.y;
+    }
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace {
 
 void ExpectNear(Vector3 actual, Vector3 expected) {
@@ -116,4 +119,67 @@ TEST_F(Hierarchy, TranslateRotateAndLookAt) {
     ExpectNear(t->forward(), {0, 0, -1});
     t->LookAt(Vector3{1, 0, 5});
     ExpectNear(t->forward(), {0, 0, 1});
+}
+
+namespace {
+
+// The world pose worked out from the local values alone, with no cache to go stale.
+Vector3 ReferencePoint(const Transform* t, Vector3 local) {
+    for (; t; t = t->parent())
+        local = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), local);
+    return local;
+}
+
+Quaternion ReferenceRotation(const Transform* t) {
+    Quaternion rotation = Quaternion::identity();
+    for (; t; t = t->parent()) rotation = t->localRotation() * rotation;
+    return rotation;
+}
+
+}  // namespace
+
+// Moving, turning and scaling at any depth, with only some transforms read in between, must
+// leave every cached pose as if worked out afresh (the pose and rotation caches go stale
+// separately).
+TEST(TransformCache, RandomEditsAtAnyDepthMatchAFreshComputation) {
+    platform::testing::Sandbox sandbox;
+    std::vector<Transform*> nodes{GameObject::Create("root")->transform()};
+    for (int i = 1; i < 7; ++i) nodes.push_back(GameObject::Create("node", nodes[(i - 1) / 2])->transform());
+    std::mt19937 random(12345);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto any = [&] { return random() % nodes.size(); };
+    for (int step = 0; step < 400; ++step) {
+        Transform* t = nodes[any()];
+        switch (random() % 5) {
+            case 0: t->setLocalPosition({uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)}); break;
+            case 1: t->setLocalRotation(Quaternion::Euler(uniform(0, 360), uniform(0, 360), uniform(0, 360))); break;
+            case 2: t->setLocalScale({uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)}); break;
+            case 3: t->setPosition({uniform(-9, 9), uniform(-9, 9), uniform(-9, 9)}); break;
+            default: t->setRotation(Quaternion::Euler(uniform(0, 360), uniform(0, 360), 0)); break;
+        }
+        size_t index = any();
+        Transform* read = nodes[index];
+        SCOPED_TRACE(::testing::Message() << "step " << step << ", node " << index);
+        Vector3 local{0.3f, -0.7f, 1.1f};
+        EXPECT_EQ(read->rotation(), ReferenceRotation(read));
+        ExpectNear(read->position(), ReferencePoint(read, Vector3::zero()));
+        ExpectNear(read->TransformPoint(local), ReferencePoint(read, local));
+        ExpectNear(read->forward(), ReferenceRotation(read) * Vector3::forward());
+        ExpectNear(read->up(), ReferenceRotation(read) * Vector3::up());
+        ExpectNear(read->InverseTransformPoint(read->TransformPoint(local)), local);
+        ExpectNear(read->InverseTransformDirection(read->TransformDirection(local)), local);
+    }
+}
+
+TEST(TransformCache, LocalRotationIsKeptUnitLength) {
+    platform::testing::Sandbox sandbox;
+    Transform* t = GameObject::Create("t")->transform();
+    t->setLocalRotation({0, 2, 0, 2});  // 90 degrees of yaw, not unit length
+    Quaternion q = t->localRotation();
+    EXPECT_NEAR(Quaternion::Dot(q, q), 1, 1e-6f);
+    ExpectNear(t->forward(), {1, 0, 0});
+    for (int i = 0; i < 10000; ++i) t->Rotate({0, 1, 0}, 36);  // rounding must not pile up
+    q = t->localRotation();
+    EXPECT_NEAR(Quaternion::Dot(q, q), 1, 2e-6f);
+    ExpectNear(t->forward(), {1, 0, 0});
 }
