@@ -82,7 +82,8 @@ Mesh::Rgba TrackMeshBuilder::ShoulderColor() const {
 }
 
 Mesh TrackMeshBuilder::Shoulders() const {
-    const float half = geometry_.data().roadWidth * 0.5f, outer = geometry_.halfWidth();
+    // Out to the barriers' middle: no trench in front of them that a bike cannot climb out of.
+    const float half = geometry_.data().roadWidth * 0.5f, outer = geometry_.halfWidth() + kBarrierOffset;
     Mesh mesh;
     Strip(mesh, 0, geometry_.length(), half, outer, -0.02f, ShoulderColor());
     Strip(mesh, 0, geometry_.length(), -outer, -half, -0.02f, ShoulderColor());
@@ -112,7 +113,7 @@ Mesh TrackMeshBuilder::Ground() const {
 
 Mesh TrackMeshBuilder::Barriers() const {
     const TrackCentreLine& line = geometry_.centreLine();
-    const float offset = geometry_.halfWidth() + 0.8f, piece = 6.0f;
+    const float offset = geometry_.halfWidth() + kBarrierOffset, piece = 6.0f;
     const int count = static_cast<int>(std::lround(geometry_.length() / piece));
     const float step = geometry_.length() / static_cast<float>(count);
     Mesh mesh;

@@ -16,7 +16,7 @@ public:
     Mesh Road() const;
     /// Kerbs on both edges wherever the corner is tighter than TrackGeometry::kKerbRadius.
     Mesh Kerbs() const;
-    /// Shoulders from the road edge out to the shoulder width, both sides.
+    /// Shoulders from the road edge out under the barriers, both sides.
     Mesh Shoulders() const;
     /// A height grid under and around the circuit, kGroundDrop below the nearest road.
     Mesh Ground() const;
@@ -27,6 +27,8 @@ public:
     /// Painted patches along a zone (nitro).
     Mesh ZoneMarkings(const TrackZone& zone, Mesh::Rgba color) const;
 
+    /// m from the shoulder width's edge to the barriers' middle.
+    static constexpr float kBarrierOffset = 0.8f;
     static constexpr Mesh::Rgba kWhite{0.95f, 0.95f, 0.95f, 1}, kRed{0.8f, 0.1f, 0.1f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1};
 
 private:

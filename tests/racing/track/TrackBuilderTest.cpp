@@ -121,6 +121,8 @@ TEST_F(TrackScene, RoadUnderEveryRouteNodeInBothDirectionsAndShouldersBeside) {
         const TrackGeometry geometry = TrackGeometry::FromFile(std::string(REDLINE_ASSETS_DIR "/Tracks/") + name + ".json");
         const float shoulder = geometry.data().shoulderWidth;
         ExpectShouldersBesideTheRoad(layout->pathContainer, geometry.data().roadWidth * 0.5f + shoulder * 0.6f, name);
+        // Out to the barrier too: a trench in front of it traps a bike that runs wide.
+        ExpectShouldersBesideTheRoad(layout->pathContainer, geometry.halfWidth() + 0.25f, name);
         layout->pathMirrorContainer->gameObject()->SetActive(true);
         ExpectRoadUnderEveryNode(layout->pathMirrorContainer, std::string(name) + " mirrored");
         Object::Destroy(layout->gameObject());
