@@ -42,6 +42,19 @@ struct TrackScene : ::testing::Test {
         }
     }
 
+    // Across the road, both halves, a wheel finds the road: the ground never pokes through.
+    static void ExpectRoadAcross(Transform* path, float halfRoad, const std::string& what) {
+        for (int i = 0; i < path->childCount(); ++i) {
+            Transform* node = path->GetChild(i);
+            for (float share : {-0.9f, -0.5f, 0.5f, 0.9f}) {
+                RaycastHit hit;
+                const Vector3 from = node->position() + node->right() * (share * halfRoad) + Vector3::up() * 3.0f;
+                ASSERT_TRUE(Physics::Raycast(from, Vector3::down(), hit, 10.0f)) << what << " node " << i;
+                EXPECT_EQ(hit.transform()->gameObject()->name, "Road") << what << " node " << i << " at " << share;
+            }
+        }
+    }
+
     // Beside the road, both sides, the shoulder is what a wheel finds: never the ground.
     static void ExpectShouldersBesideTheRoad(Transform* path, float offset, const std::string& what) {
         for (int i = 0; i < path->childCount(); ++i) {
@@ -120,6 +133,7 @@ TEST_F(TrackScene, RoadUnderEveryRouteNodeInBothDirectionsAndShouldersBeside) {
         ExpectRoadUnderEveryNode(layout->pathContainer, name);
         const TrackGeometry geometry = TrackGeometry::FromFile(std::string(REDLINE_ASSETS_DIR "/Tracks/") + name + ".json");
         const float shoulder = geometry.data().shoulderWidth;
+        ExpectRoadAcross(layout->pathContainer, geometry.data().roadWidth * 0.5f, name);
         ExpectShouldersBesideTheRoad(layout->pathContainer, geometry.data().roadWidth * 0.5f + shoulder * 0.6f, name);
         // Out to the barrier too: a trench in front of it traps a bike that runs wide.
         ExpectShouldersBesideTheRoad(layout->pathContainer, geometry.halfWidth() + 0.25f, name);
