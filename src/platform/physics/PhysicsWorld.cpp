@@ -143,16 +143,21 @@ void PhysicsWorld::AfterStep() {
 }
 
 namespace {
-// Whether the segment from + t·dir, t in [0, reach], meets the box.
-bool SegmentMeetsBox(const btVector3& from, const btVector3& dir, const btVector3& low, const btVector3& high,
-                     float reach) {
+btVector3 Inverse(const btVector3& v) {
+    return {v.x() != 0 ? 1 / v.x() : 0, v.y() != 0 ? 1 / v.y() : 0, v.z() != 0 ? 1 / v.z() : 0};
+}
+
+// Whether the segment from + t·dir, t in [0, reach], meets the box; `inverse` holds 1/dir
+// per axis (0 where dir is 0).
+bool SegmentMeetsBox(const btVector3& from, const btVector3& dir, const btVector3& inverse, const btVector3& low,
+                     const btVector3& high, float reach) {
     float t0 = 0, t1 = reach;
     for (int a = 0; a < 3; ++a) {
         if (dir[a] == 0) {
             if (from[a] < low[a] || from[a] > high[a]) return false;
             continue;
         }
-        float ta = (low[a] - from[a]) / dir[a], tb = (high[a] - from[a]) / dir[a];
+        float ta = (low[a] - from[a]) * inverse[a], tb = (high[a] - from[a]) * inverse[a];
         t0 = std::max(t0, std::min(ta, tb));
         t1 = std::min(t1, std::max(ta, tb));
         if (t0 > t1) return false;
@@ -210,10 +215,10 @@ bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float
     const float widen = radius + kSweepSlack;
     if (staticRays_.MayTouch(from, to, widen, filter)) return true;
     const btVector3* boxes = MoverBoxes();
-    const btVector3 dir = to - from, grow(widen, widen, widen);
+    const btVector3 dir = to - from, grow(widen, widen, widen), inverse = Inverse(dir);
     for (size_t i = 0; i < movers_.size(); ++i) {
         btCollisionObject* object = movers_[i];
-        if (!SegmentMeetsBox(from, dir, boxes[2 * i] - grow, boxes[2 * i + 1] + grow, 1)) continue;
+        if (!SegmentMeetsBox(from, dir, inverse, boxes[2 * i] - grow, boxes[2 * i + 1] + grow, 1)) continue;
         if (object->getBroadphaseHandle() && filter.needsCollision(object->getBroadphaseHandle())) return true;
     }
     return false;
@@ -563,11 +568,12 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     staticRays_.RayTest(from, to, callback);
     const btVector3* boxes = MoverBoxes();
     const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
-    const btVector3 dir = to - from;
+    const btVector3 dir = to - from, inverse = Inverse(dir);
     for (size_t i = 0; i < movers_.size(); ++i) {
         btCollisionObject* object = movers_[i];
         if (callback.m_closestHitFraction == 0) return;
-        if (!SegmentMeetsBox(from, dir, boxes[2 * i], boxes[2 * i + 1], callback.m_closestHitFraction)) continue;
+        if (!SegmentMeetsBox(from, dir, inverse, boxes[2 * i], boxes[2 * i + 1], callback.m_closestHitFraction))
+            continue;
         if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);

@@ -109,7 +109,7 @@ void StaticRayGrid::AddObject(int index) {
     const btCollisionObject& object = *entries_[static_cast<size_t>(index)].object;
     const btCollisionShape* shape = object.getCollisionShape();
     const btTransform& frame = object.getWorldTransform();
-    Item item{{}, {}, static_cast<std::uint32_t>(index), -1};
+    Item item{{}, {}, static_cast<std::uint32_t>(index), -1, 0};
     if (!entries_[static_cast<size_t>(index)].mesh) {
         if (shape->isCompound() && static_cast<const btCompoundShape*>(shape)->getNumChildShapes() == 0) return;
         btVector3 low, high;
@@ -139,6 +139,7 @@ void StaticRayGrid::AddObject(int index) {
 
 void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
     items_.push_back(item);
+    items_.back().id = static_cast<std::uint32_t>(items_.size() - 1);
     for (int j = 0; j < 3; ++j) vertices_.push_back(triangle ? triangle[j] : btVector3(0, 0, 0));
 }
 
@@ -175,11 +176,11 @@ void StaticRayGrid::Bin() {
     std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
         if (!span(items_[i], c0, c1, r0, r1)) {
-            wide_.push_back(i);
+            wide_.push_back(items_[i]);
             continue;
         }
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) cellItems_[fill[static_cast<size_t>(r * columns_ + c)]++] = i;
+            for (int c = c0; c <= c1; ++c) cellItems_[fill[static_cast<size_t>(r * columns_ + c)]++] = items_[i];
     }
 }
 
@@ -202,10 +203,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollis
     if (items_.empty()) return;
     NextQuery();
     const Ray ray(from, to);
-    ForItems(ray, 0, [&](std::uint32_t index) {
-        Visit(index, ray, callback);
-        return false;
-    });
+    ForItems(ray, 0, [&](const Item& item) { return Visit(item, ray, callback); });
 }
 
 bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -213,25 +211,37 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
     if (items_.empty()) return false;
     NextQuery();
     const Ray ray(from, to);
-    return ForItems(ray, radius, [&](std::uint32_t index) {
-        const Item& item = items_[index];
+    return ForItems(ray, radius, [&](const Item& item) {
         Entry& entry = entries_[item.entry];
-        if (!entry.object) return false;
+        if (!entry.object) return Next::SkipEntry;
         if (entry.stamp != stamp_) {
             entry.stamp = stamp_;
             btBroadphaseProxy* proxy = entry.object->getBroadphaseHandle();
             entry.accepted = proxy && filter.needsCollision(proxy);
         }
-        return entry.accepted && ray.Crosses(item, 1, radius);
+        if (!entry.accepted) return Next::SkipEntry;
+        return ray.Crosses(item, 1, radius) ? Next::Stop : Next::Go;
     });
 }
 
 // Every item in the cells the ray (widened by `widen` m) crosses, the wide ones first, until
 // `visit` returns true. The ray goes row by row, each from where it enters to where it leaves.
+// Visits the items in [first, last); true when a visit asked to stop. A cell keeps each
+// object's items together, so an object the query refuses is passed over in one go.
+bool StaticRayGrid::Walk(const Item* first, const Item* last, auto&& visit) {
+    while (first < last) {
+        const Item& item = *first++;
+        Next next = visit(item);
+        if (next == Next::Stop) return true;
+        if (next == Next::SkipEntry)
+            while (first < last && first->entry == item.entry) ++first;
+    }
+    return false;
+}
+
 template <typename Call>
 bool StaticRayGrid::ForItems(const Ray& ray, float widen, Call&& visit) {
-    for (std::uint32_t index : wide_)
-        if (visit(index)) return true;
+    if (Walk(wide_.data(), wide_.data() + wide_.size(), visit)) return true;
     const float slack = kSlack + widen;
     float t0 = 0, t1 = 1;
     const float low[2] = {originX_, originZ_};
@@ -264,27 +274,27 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, Call&& visit) {
         int c0 = Clamp(static_cast<int>(std::floor((std::min(xa, xb) - slack - originX_) / cell_)), columns_);
         int c1 = Clamp(static_cast<int>(std::floor((std::max(xa, xb) + slack - originX_) / cell_)), columns_);
         size_t first = static_cast<size_t>(r * columns_ + c0), last = static_cast<size_t>(r * columns_ + c1) + 1;
-        for (std::uint32_t k = cellStart_[first]; k < cellStart_[last]; ++k)
-            if (visit(cellItems_[k])) return true;
+        if (Walk(cellItems_.data() + cellStart_[first], cellItems_.data() + cellStart_[last], visit)) return true;
     }
     return false;
 }
 
-void StaticRayGrid::Visit(std::uint32_t index, const Ray& ray, btCollisionWorld::RayResultCallback& callback) {
-    const Item& item = items_[index];
+StaticRayGrid::Next StaticRayGrid::Visit(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback) {
     Entry& entry = entries_[item.entry];
-    if (!entry.object || callback.m_closestHitFraction == 0) return;
-    if (!Accepts(entry, ray, callback) || !ray.Crosses(item, callback.m_closestHitFraction, 0)) return;
-    if (itemStamp_[index] == stamp_) return;  // met already in another cell
-    itemStamp_[index] = stamp_;
+    if (callback.m_closestHitFraction == 0) return Next::Stop;
+    if (!entry.object || !Accepts(entry, ray, callback)) return Next::SkipEntry;
+    if (!ray.Crosses(item, callback.m_closestHitFraction, 0)) return Next::Go;
+    if (itemStamp_[item.id] == stamp_) return Next::Go;  // met already in another cell
+    itemStamp_[item.id] = stamp_;
     if (item.triangle < 0) {
         btCollisionWorld::rayTestSingle(ray.fromFrame, ray.toFrame, entry.object, entry.object->getCollisionShape(),
                                         entry.object->getWorldTransform(), callback);
-        return;
+        return Next::Go;
     }
     TriangleHit test(entry.localFrom, entry.localTo, callback, entry.object);
     test.m_hitFraction = callback.m_closestHitFraction;
-    test.processTriangle(&vertices_[3 * static_cast<size_t>(index)], 0, item.triangle);
+    test.processTriangle(&vertices_[3 * static_cast<size_t>(item.id)], 0, item.triangle);
+    return Next::Go;
 }
 
 bool StaticRayGrid::Accepts(Entry& entry, const Ray& ray, btCollisionWorld::RayResultCallback& callback) {

@@ -46,7 +46,10 @@ private:
         float low[3], high[3];  // world bounds, a little wider than the shape (m)
         std::uint32_t entry;
         std::int32_t triangle;  // index in its mesh; -1 for a whole shape
+        std::uint32_t id;       // its place in items_
     };
+    // What a visit tells the walk over the cells' items.
+    enum class Next { Go, Stop, SkipEntry };
     struct Ray;
 
     void AddObject(int entry);
@@ -55,15 +58,17 @@ private:
     void NextQuery();
     template <typename Call>
     bool ForItems(const Ray& ray, float widen, Call&& visit);
-    void Visit(std::uint32_t index, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
+    bool Walk(const Item* first, const Item* last, auto&& visit);
+    Next Visit(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
     bool Accepts(Entry& entry, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
 
     std::vector<Entry> entries_;
     std::vector<Item> items_;
     std::vector<btVector3> vertices_;  // three per item, in the object's frame (triangles only)
     std::vector<std::uint32_t> itemStamp_;
-    std::vector<std::uint32_t> wide_;  // items covering too many cells to bin
-    std::vector<std::uint32_t> cellStart_, cellItems_;
+    std::vector<Item> wide_;  // items covering too many cells to bin
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<Item> cellItems_;  // copies, cell by cell, so a ray reads one run of memory
     float originX_ = 0, originZ_ = 0, cell_ = 4;
     int columns_ = 0, rows_ = 0;
     int dropped_ = 0;
