@@ -85,6 +85,7 @@ void StaticRayGrid::Clear() {
     itemStamp_.clear();
     wide_.clear();
     cellStart_.clear();
+    runs_.clear();
     cellItems_.clear();
     columns_ = rows_ = 0;
     dropped_ = 0;
@@ -182,6 +183,21 @@ void StaticRayGrid::Bin() {
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) cellItems_[fill[static_cast<size_t>(r * columns_ + c)]++] = items_[i];
     }
+    MakeRuns();
+}
+
+// Splits each cell's items into runs of one object each (they come in object order).
+void StaticRayGrid::MakeRuns() {
+    std::vector<std::uint32_t> itemStart;
+    itemStart.swap(cellStart_);
+    cellStart_.assign(itemStart.size(), 0);
+    for (size_t cell = 0; cell + 1 < itemStart.size(); ++cell) {
+        cellStart_[cell] = static_cast<std::uint32_t>(runs_.size());
+        for (std::uint32_t k = itemStart[cell]; k < itemStart[cell + 1]; ++k)
+            if (k == itemStart[cell] || cellItems_[k].entry != cellItems_[k - 1].entry) runs_.push_back({k, k + 1});
+            else ++runs_.back().last;
+    }
+    cellStart_.back() = static_cast<std::uint32_t>(runs_.size());
 }
 
 void StaticRayGrid::Drop(int entry) {
@@ -228,20 +244,21 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
 // `visit` returns true. The ray goes row by row, each from where it enters to where it leaves.
 // Visits the items in [first, last); true when a visit asked to stop. A cell keeps each
 // object's items together, so an object the query refuses is passed over in one go.
-bool StaticRayGrid::Walk(const Item* first, const Item* last, auto&& visit) {
+bool StaticRayGrid::Walk(const Item* first, const Item* last, bool oneEntry, auto&& visit) {
     while (first < last) {
         const Item& item = *first++;
         Next next = visit(item);
         if (next == Next::Stop) return true;
-        if (next == Next::SkipEntry)
-            while (first < last && first->entry == item.entry) ++first;
+        if (next != Next::SkipEntry) continue;
+        if (oneEntry) return false;
+        while (first < last && first->entry == item.entry) ++first;
     }
     return false;
 }
 
 template <typename Call>
 bool StaticRayGrid::ForItems(const Ray& ray, float widen, Call&& visit) {
-    if (Walk(wide_.data(), wide_.data() + wide_.size(), visit)) return true;
+    if (Walk(wide_.data(), wide_.data() + wide_.size(), false, visit)) return true;
     const float slack = kSlack + widen;
     float t0 = 0, t1 = 1;
     const float low[2] = {originX_, originZ_};
@@ -274,7 +291,8 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, Call&& visit) {
         int c0 = Clamp(static_cast<int>(std::floor((std::min(xa, xb) - slack - originX_) / cell_)), columns_);
         int c1 = Clamp(static_cast<int>(std::floor((std::max(xa, xb) + slack - originX_) / cell_)), columns_);
         size_t first = static_cast<size_t>(r * columns_ + c0), last = static_cast<size_t>(r * columns_ + c1) + 1;
-        if (Walk(cellItems_.data() + cellStart_[first], cellItems_.data() + cellStart_[last], visit)) return true;
+        for (std::uint32_t k = cellStart_[first]; k < cellStart_[last]; ++k)
+            if (Walk(cellItems_.data() + runs_[k].first, cellItems_.data() + runs_[k].last, true, visit)) return true;
     }
     return false;
 }

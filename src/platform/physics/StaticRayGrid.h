@@ -55,10 +55,11 @@ private:
     void AddObject(int entry);
     void AddItem(const Item& item, const btVector3* triangle);
     void Bin();
+    void MakeRuns();
     void NextQuery();
     template <typename Call>
     bool ForItems(const Ray& ray, float widen, Call&& visit);
-    bool Walk(const Item* first, const Item* last, auto&& visit);
+    bool Walk(const Item* first, const Item* last, bool oneEntry, auto&& visit);
     Next Visit(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
     bool Accepts(Entry& entry, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
 
@@ -67,8 +68,12 @@ private:
     std::vector<btVector3> vertices_;  // three per item, in the object's frame (triangles only)
     std::vector<std::uint32_t> itemStamp_;
     std::vector<Item> wide_;  // items covering too many cells to bin
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<Item> cellItems_;  // copies, cell by cell, so a ray reads one run of memory
+    struct Run {
+        std::uint32_t first, last;  // one object's items of one cell, in cellItems_
+    };
+    std::vector<std::uint32_t> cellStart_;  // each cell's runs, in runs_
+    std::vector<Run> runs_;
+    std::vector<Item> cellItems_;  // copies, cell by cell, so a ray reads one stretch of memory
     float originX_ = 0, originZ_ = 0, cell_ = 4;
     int columns_ = 0, rows_ = 0;
     int dropped_ = 0;
