@@ -194,7 +194,8 @@ void StaticRayGrid::MakeRuns() {
     for (size_t cell = 0; cell + 1 < itemStart.size(); ++cell) {
         cellStart_[cell] = static_cast<std::uint32_t>(runs_.size());
         for (std::uint32_t k = itemStart[cell]; k < itemStart[cell + 1]; ++k)
-            if (k == itemStart[cell] || cellItems_[k].entry != cellItems_[k - 1].entry) runs_.push_back({k, k + 1});
+            if (k == itemStart[cell] || cellItems_[k].entry != cellItems_[k - 1].entry)
+                runs_.push_back({cellItems_[k].entry, k, k + 1});
             else ++runs_.back().last;
     }
     cellStart_.back() = static_cast<std::uint32_t>(runs_.size());
@@ -219,7 +220,26 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollis
     if (items_.empty()) return;
     NextQuery();
     const Ray ray(from, to);
-    ForItems(ray, 0, [&](const Item& item) { return Visit(item, ray, callback); });
+    auto accept = [&](std::uint32_t index) {
+        Entry& entry = entries_[index];
+        if (entry.stamp == stamp_) return entry.accepted;
+        entry.stamp = stamp_;
+        entry.accepted = Accepts(entry, callback);
+        if (entry.accepted && entry.mesh) {
+            // The mesh's own frame, as Bullet's mesh ray cast works there.
+            entry.localFrom = entry.toLocal * ray.from;
+            entry.localTo = entry.toLocal * ray.to;
+        }
+        return entry.accepted;
+    };
+    auto reach = [&] { return callback.m_closestHitFraction; };
+    ForItems(ray, 0, accept, reach, [&](const Item& item) {
+        if (callback.m_closestHitFraction == 0) return true;
+        if (itemStamp_[item.id] == stamp_) return false;  // met already in another cell
+        itemStamp_[item.id] = stamp_;
+        TestItem(item, ray, callback);
+        return false;
+    });
 }
 
 bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -227,38 +247,24 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
     if (items_.empty()) return false;
     NextQuery();
     const Ray ray(from, to);
-    return ForItems(ray, radius, [&](const Item& item) {
-        Entry& entry = entries_[item.entry];
-        if (!entry.object) return Next::SkipEntry;
-        if (entry.stamp != stamp_) {
-            entry.stamp = stamp_;
-            btBroadphaseProxy* proxy = entry.object->getBroadphaseHandle();
-            entry.accepted = proxy && filter.needsCollision(proxy);
-        }
-        if (!entry.accepted) return Next::SkipEntry;
-        return ray.Crosses(item, 1, radius) ? Next::Stop : Next::Go;
-    });
+    auto accept = [&](std::uint32_t index) {
+        Entry& entry = entries_[index];
+        if (entry.stamp == stamp_) return entry.accepted;
+        entry.stamp = stamp_;
+        entry.accepted = Accepts(entry, filter);
+        return entry.accepted;
+    };
+    return ForItems(ray, radius, accept, [] { return 1.0f; }, [](const Item&) { return true; });
 }
 
-// Every item in the cells the ray (widened by `widen` m) crosses, the wide ones first, until
-// `visit` returns true. The ray goes row by row, each from where it enters to where it leaves.
-// Visits the items in [first, last); true when a visit asked to stop. A cell keeps each
-// object's items together, so an object the query refuses is passed over in one go.
-bool StaticRayGrid::Walk(const Item* first, const Item* last, bool oneEntry, auto&& visit) {
-    while (first < last) {
-        const Item& item = *first++;
-        Next next = visit(item);
-        if (next == Next::Stop) return true;
-        if (next != Next::SkipEntry) continue;
-        if (oneEntry) return false;
-        while (first < last && first->entry == item.entry) ++first;
-    }
-    return false;
-}
-
-template <typename Call>
-bool StaticRayGrid::ForItems(const Ray& ray, float widen, Call&& visit) {
-    if (Walk(wide_.data(), wide_.data() + wide_.size(), false, visit)) return true;
+// Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
+// to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
+// true once `hit` says stop. The ray goes row by row, each from where it enters to where it
+// leaves; a cell keeps each object's items together, so a refused object costs one look.
+template <typename Accept, typename Reach, typename Hit>
+bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit) {
+    for (const Item& item : wide_)
+        if (accept(item.entry) && ray.Crosses(item, reach(), widen) && hit(item)) return true;
     const float slack = kSlack + widen;
     float t0 = 0, t1 = 1;
     const float low[2] = {originX_, originZ_};
@@ -290,40 +296,33 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, Call&& visit) {
         float xa = ray.from.x() + ray.dir.x() * s0, xb = ray.from.x() + ray.dir.x() * s1;
         int c0 = Clamp(static_cast<int>(std::floor((std::min(xa, xb) - slack - originX_) / cell_)), columns_);
         int c1 = Clamp(static_cast<int>(std::floor((std::max(xa, xb) + slack - originX_) / cell_)), columns_);
-        size_t first = static_cast<size_t>(r * columns_ + c0), last = static_cast<size_t>(r * columns_ + c1) + 1;
-        for (std::uint32_t k = cellStart_[first]; k < cellStart_[last]; ++k)
-            if (Walk(cellItems_.data() + runs_[k].first, cellItems_.data() + runs_[k].last, true, visit)) return true;
+        const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
+        const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
+        for (; run < end; ++run) {
+            if (!accept(run->entry)) continue;
+            const Item* last = cellItems_.data() + run->last;
+            for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
+                if (ray.Crosses(*item, reach(), widen) && hit(*item)) return true;
+        }
     }
     return false;
 }
 
-StaticRayGrid::Next StaticRayGrid::Visit(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback) {
-    Entry& entry = entries_[item.entry];
-    if (callback.m_closestHitFraction == 0) return Next::Stop;
-    if (!entry.object || !Accepts(entry, ray, callback)) return Next::SkipEntry;
-    if (!ray.Crosses(item, callback.m_closestHitFraction, 0)) return Next::Go;
-    if (itemStamp_[item.id] == stamp_) return Next::Go;  // met already in another cell
-    itemStamp_[item.id] = stamp_;
+void StaticRayGrid::TestItem(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback) {
+    const Entry& entry = entries_[item.entry];
     if (item.triangle < 0) {
         btCollisionWorld::rayTestSingle(ray.fromFrame, ray.toFrame, entry.object, entry.object->getCollisionShape(),
                                         entry.object->getWorldTransform(), callback);
-        return Next::Go;
+        return;
     }
     TriangleHit test(entry.localFrom, entry.localTo, callback, entry.object);
     test.m_hitFraction = callback.m_closestHitFraction;
     test.processTriangle(&vertices_[3 * static_cast<size_t>(item.id)], 0, item.triangle);
-    return Next::Go;
 }
 
-bool StaticRayGrid::Accepts(Entry& entry, const Ray& ray, btCollisionWorld::RayResultCallback& callback) {
-    if (entry.stamp == stamp_) return entry.accepted;
-    entry.stamp = stamp_;
+template <typename Callback>
+bool StaticRayGrid::Accepts(const Entry& entry, const Callback& callback) {
+    if (!entry.object) return false;
     btBroadphaseProxy* proxy = entry.object->getBroadphaseHandle();
-    entry.accepted = proxy && callback.needsCollision(proxy);
-    if (entry.accepted && entry.mesh) {
-        // The mesh's own frame, as Bullet's mesh ray cast works there.
-        entry.localFrom = entry.toLocal * ray.from;
-        entry.localTo = entry.toLocal * ray.to;
-    }
-    return entry.accepted;
+    return proxy && callback.needsCollision(proxy);
 }

@@ -48,8 +48,7 @@ private:
         std::int32_t triangle;  // index in its mesh; -1 for a whole shape
         std::uint32_t id;       // its place in items_
     };
-    // What a visit tells the walk over the cells' items.
-    enum class Next { Go, Stop, SkipEntry };
+
     struct Ray;
 
     void AddObject(int entry);
@@ -57,11 +56,11 @@ private:
     void Bin();
     void MakeRuns();
     void NextQuery();
-    template <typename Call>
-    bool ForItems(const Ray& ray, float widen, Call&& visit);
-    bool Walk(const Item* first, const Item* last, bool oneEntry, auto&& visit);
-    Next Visit(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
-    bool Accepts(Entry& entry, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
+    template <typename Accept, typename Reach, typename Hit>
+    bool ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit);
+    void TestItem(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
+    template <typename Callback>
+    static bool Accepts(const Entry& entry, const Callback& callback);
 
     std::vector<Entry> entries_;
     std::vector<Item> items_;
@@ -69,7 +68,8 @@ private:
     std::vector<std::uint32_t> itemStamp_;
     std::vector<Item> wide_;  // items covering too many cells to bin
     struct Run {
-        std::uint32_t first, last;  // one object's items of one cell, in cellItems_
+        std::uint32_t entry;
+        std::uint32_t first, last;  // that object's items of one cell, in cellItems_
     };
     std::vector<std::uint32_t> cellStart_;  // each cell's runs, in runs_
     std::vector<Run> runs_;
