@@ -58,12 +58,13 @@ struct StaticRayGrid::Ray {
         for (int a = 0; a < 3; ++a) inverse[a] = dir[a] != 0 ? 1.0f / dir[a] : 0.0f;
     }
 
-    // Whether the ray meets the item's bounds, widened by `widen` (m), before `reach` (a
-    // fraction of its length).
-    bool Crosses(const Item& item, float reach, float widen) const {
+    // Whether the ray meets the bounds, widened by `widen` (m), before `reach` (a fraction
+    // of its length).
+    template <typename Box>
+    bool Crosses(const Box& box, float reach, float widen) const {
         float t0 = 0, t1 = reach;
         for (int a = 0; a < 3; ++a) {
-            float f = from[a], low = item.low[a] - widen, high = item.high[a] + widen;
+            float f = from[a], low = box.low[a] - widen, high = box.high[a] + widen;
             if (dir[a] == 0) {
                 if (f < low || f > high) return false;
                 continue;
@@ -193,10 +194,20 @@ void StaticRayGrid::MakeRuns() {
     cellStart_.assign(itemStart.size(), 0);
     for (size_t cell = 0; cell + 1 < itemStart.size(); ++cell) {
         cellStart_[cell] = static_cast<std::uint32_t>(runs_.size());
-        for (std::uint32_t k = itemStart[cell]; k < itemStart[cell + 1]; ++k)
-            if (k == itemStart[cell] || cellItems_[k].entry != cellItems_[k - 1].entry)
-                runs_.push_back({cellItems_[k].entry, k, k + 1});
-            else ++runs_.back().last;
+        for (std::uint32_t k = itemStart[cell]; k < itemStart[cell + 1]; ++k) {
+            const Item& item = cellItems_[k];
+            if (k == itemStart[cell] || item.entry != cellItems_[k - 1].entry) {
+                runs_.push_back({item.entry, k, k + 1, {item.low[0], item.low[1], item.low[2]},
+                                 {item.high[0], item.high[1], item.high[2]}});
+                continue;
+            }
+            Run& run = runs_.back();
+            ++run.last;
+            for (int a = 0; a < 3; ++a) {
+                run.low[a] = std::min(run.low[a], item.low[a]);
+                run.high[a] = std::max(run.high[a], item.high[a]);
+            }
+        }
     }
     cellStart_.back() = static_cast<std::uint32_t>(runs_.size());
 }
@@ -299,7 +310,7 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach
         const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
         const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
         for (; run < end; ++run) {
-            if (!accept(run->entry)) continue;
+            if (!accept(run->entry) || !ray.Crosses(*run, reach(), widen)) continue;
             const Item* last = cellItems_.data() + run->last;
             for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
                 if (ray.Crosses(*item, reach(), widen) && hit(*item)) return true;

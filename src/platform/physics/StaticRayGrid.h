@@ -70,6 +70,7 @@ private:
     struct Run {
         std::uint32_t entry;
         std::uint32_t first, last;  // that object's items of one cell, in cellItems_
+        float low[3], high[3];      // their bounds together (m)
     };
     std::vector<std::uint32_t> cellStart_;  // each cell's runs, in runs_
     std::vector<Run> runs_;
