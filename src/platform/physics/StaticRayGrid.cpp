@@ -16,24 +16,31 @@ constexpr float kSlack = 0.01f;         // m added round a ray's cells, against 
 constexpr float kMargin = 1e-3f;        // m added round each item's bounds
 constexpr float kEdgeMargin = 2e-4f;    // share of a triangle's size its edge test may reach past it
 
-// Bullet's own ray–triangle test, reporting as its mesh ray cast does (normal in world space).
-struct TriangleHit : btTriangleRaycastCallback {
-    btCollisionWorld::RayResultCallback& result;
-    const btCollisionObject* object;
-
-    TriangleHit(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
-                const btCollisionObject* o)
-        : btTriangleRaycastCallback(from, to, r.m_flags), result(r), object(o) {}
-
-    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = part;
-        info.m_triangleIndex = triangle;
-        btVector3 world = object->getWorldTransform().getBasis() * normal;
-        btCollisionWorld::LocalRayResult hit(object, &info, world, fraction);
-        return result.addSingleResult(hit, true);
-    }
-};
+// Where the segment from→to crosses the triangle, as a fraction of its length, with the face
+// normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
+// crosses no nearer than `reach`. The same sums in the same order as Bullet's ray–triangle
+// test, edge tolerance included, so it finds what Bullet's mesh ray cast finds.
+bool CrossTriangle(const btVector3* v, const btVector3& from, const btVector3& to, unsigned flags, float reach,
+                   float& fraction, btVector3& normal) {
+    btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+    const btScalar plane = v[0].dot(n);
+    btScalar above = n.dot(from) - plane, below = n.dot(to) - plane;
+    if (above * below >= 0) return false;  // both ends on one side
+    if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) && above <= 0) return false;
+    fraction = above / (above - below);
+    if (!(fraction < reach)) return false;
+    const btScalar tolerance = n.length2() * btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, fraction);
+    btVector3 v0p = v[0] - point, v1p = v[1] - point;
+    if (v0p.cross(v1p).dot(n) < tolerance) return false;
+    btVector3 v2p = v[2] - point;
+    if (v1p.cross(v2p).dot(n) < tolerance) return false;
+    if (v2p.cross(v0p).dot(n) < tolerance) return false;
+    normal = n.normalize();
+    if (!(flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && above <= 0) normal = -normal;
+    return true;
+}
 
 struct Gather : btInternalTriangleIndexCallback {
     std::vector<btVector3>& out;
@@ -326,9 +333,18 @@ void StaticRayGrid::TestItem(const Item& item, const Ray& ray, btCollisionWorld:
                                         entry.object->getWorldTransform(), callback);
         return;
     }
-    TriangleHit test(entry.localFrom, entry.localTo, callback, entry.object);
-    test.m_hitFraction = callback.m_closestHitFraction;
-    test.processTriangle(&vertices_[3 * static_cast<size_t>(item.id)], 0, item.triangle);
+    float fraction;
+    btVector3 normal;
+    if (!CrossTriangle(&vertices_[3 * static_cast<size_t>(item.id)], entry.localFrom, entry.localTo, callback.m_flags,
+                       callback.m_closestHitFraction, fraction, normal))
+        return;
+    // Reported as Bullet's mesh ray cast reports: part 0, the triangle's index, a world normal.
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = 0;
+    info.m_triangleIndex = item.triangle;
+    btCollisionWorld::LocalRayResult hit(entry.object, &info, entry.object->getWorldTransform().getBasis() * normal,
+                                         fraction);
+    callback.addSingleResult(hit, true);
 }
 
 template <typename Callback>

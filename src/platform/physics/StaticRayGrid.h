@@ -8,8 +8,8 @@
 /// A ground-plan grid over static collision objects for short ray casts: each triangle of a
 /// static mesh, and each other static shape whole, sits in the cells its bounds cover, so a
 /// ray tests the few things near it instead of walking Bullet's trees from the top. A hit is
-/// found with Bullet's own tests (its ray–triangle test on the same triangles in the mesh's
-/// own frame, rayTestSingle for other shapes) and reported to the callback as Bullet's
+/// found as Bullet finds it (its ray–triangle sums on the same triangles in the mesh's own
+/// frame, rayTestSingle for other shapes) and reported to the callback as Bullet's
 /// rayTest would, so results are Bullet's. The objects must not move while indexed: one that
 /// moves or leaves is dropped first.
 class StaticRayGrid {
