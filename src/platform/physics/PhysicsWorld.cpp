@@ -109,10 +109,8 @@ PhysicsWorld* PhysicsWorld::Existing() { return current.get(); }
 void PhysicsWorld::Step(float seconds) {
     Refresh();
     BeforeStep(seconds);
-    moverBoxesValid_ = false;
     for (WheelCollider* wheel : wheels_) wheel->Simulate(seconds);
     dynamics_->stepSimulation(seconds, 0);  // exactly one step of exactly `seconds`
-    moverBoxesValid_ = false;
     AfterStep();
     contacts_.Collect(*dispatcher_);
     SettleRays();
@@ -205,7 +203,6 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
     end.setOrigin(from.lerp(end.getOrigin(), first.m_closestHitFraction));
     rigid.setWorldTransform(end);
     rigid.setInterpolationWorldTransform(end);
-    moverBoxesValid_ = false;
 }
 
 // Whether a sphere swept from `from` to `to` may touch anything `filter` takes: the bounds of
@@ -214,11 +211,12 @@ bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float
                                const btCollisionWorld::ConvexResultCallback& filter) {
     const float widen = radius + kSweepSlack;
     if (staticRays_.MayTouch(from, to, widen, filter)) return true;
-    const btVector3* boxes = MoverBoxes();
+    if (moversStale_) CollectMovers();
     const btVector3 dir = to - from, grow(widen, widen, widen), inverse = Inverse(dir);
-    for (size_t i = 0; i < movers_.size(); ++i) {
-        btCollisionObject* object = movers_[i];
-        if (!SegmentMeetsBox(from, dir, inverse, boxes[2 * i] - grow, boxes[2 * i + 1] + grow, 1)) continue;
+    for (btCollisionObject* object : movers_) {
+        btVector3 low, high;
+        StaticRayGrid::BroadphaseBounds(*object, low, high);
+        if (!SegmentMeetsBox(from, dir, inverse, low - grow, high + grow, 1)) continue;
         if (object->getBroadphaseHandle() && filter.needsCollision(object->getBroadphaseHandle())) return true;
     }
     return false;
@@ -231,8 +229,7 @@ void PhysicsWorld::SyncObject(Collider* collider) {
     if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
         object->setWorldTransform(ToBullet(at, rotation));
         dynamics_->updateSingleAabb(object);
-        moverBoxesValid_ = false;
-        collider->posedAt_ = at;
+            collider->posedAt_ = at;
         collider->rotatedAt_ = rotation;
         if (!collider->owner_ && !collider->rayPending_) MarkPending(collider);
     }
@@ -342,7 +339,6 @@ void PhysicsWorld::Remove(WheelCollider* wheel) { Erase(wheels_, wheel); }
 void PhysicsWorld::Refresh() {
     if (!dirty_) return;
     dirty_ = false;
-    moverBoxesValid_ = false;
     for (Collider* collider : colliders_) Settle(collider);
     for (Rigidbody* body : bodies_) {
         if (!body->shapeChanged_) continue;
@@ -384,8 +380,7 @@ void PhysicsWorld::Detach(Collider* collider) {
         for (int i = compound.getNumChildShapes() - 1; i >= 0; --i) {
             if (owner->shapeColliders_[static_cast<size_t>(i)] != collider) continue;
             compound.removeChildShapeByIndex(i);  // moves the last child into i
-            moverBoxesValid_ = false;
-            owner->shapeColliders_[static_cast<size_t>(i)] = owner->shapeColliders_.back();
+                    owner->shapeColliders_[static_cast<size_t>(i)] = owner->shapeColliders_.back();
             owner->shapeColliders_.pop_back();
         }
         Erase(owner->colliders_, collider);
@@ -467,22 +462,7 @@ void PhysicsWorld::CollectMovers() {
     for (Collider* collider : colliders_)
         if (collider->object_ && collider->owner_) movers_.push_back(collider->object_.get());
     moversStale_ = false;
-    moverBoxesValid_ = false;
 }
-
-// The movers' bounds, two corners each, worked out once for each set of poses.
-const btVector3* PhysicsWorld::MoverBoxes() {
-    if (moversStale_) CollectMovers();
-    if (moverBoxesValid_) return moverBoxes_.data();
-    moverBoxes_.resize(2 * movers_.size());
-    for (size_t i = 0; i < movers_.size(); ++i)
-        movers_[i]->getCollisionShape()->getAabb(movers_[i]->getWorldTransform(), moverBoxes_[2 * i],
-                                                 moverBoxes_[2 * i + 1]);
-    moverBoxesValid_ = true;
-    return moverBoxes_.data();
-}
-
-void PhysicsWorld::PosesChanged() { moverBoxesValid_ = false; }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int child) {
     if (!object) return nullptr;
@@ -565,15 +545,12 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 // Bullet's rayTest without its tree walks: the static grid, then each moving thing whose
 // bounds the ray meets, through the same callback and the same per-object tests.
 void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+    if (moversStale_) CollectMovers();
     staticRays_.RayTest(from, to, callback);
-    const btVector3* boxes = MoverBoxes();
     const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
-    const btVector3 dir = to - from, inverse = Inverse(dir);
-    for (size_t i = 0; i < movers_.size(); ++i) {
-        btCollisionObject* object = movers_[i];
+    for (btCollisionObject* object : movers_) {
         if (callback.m_closestHitFraction == 0) return;
-        if (!SegmentMeetsBox(from, dir, inverse, boxes[2 * i], boxes[2 * i + 1], callback.m_closestHitFraction))
-            continue;
+        if (!StaticRayGrid::BroadphaseOffers(*object, from, to)) continue;  // Bullet's own cull
         if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);

@@ -60,8 +60,6 @@ public:
     /// Bullet's broadphase; both give the same hits, the grid is faster for short rays.
     bool fastRays() const { return fastRays_; }
     void setFastRays(bool value) { fastRays_ = value; }
-    /// A body's pose or shape changed outside a step (its bounds are worked out again).
-    void PosesChanged();
     /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
     int gridColliders() const { return staticRays_.entries() - staticRays_.dropped(); }
 
@@ -100,7 +98,6 @@ private:
     Rigidbody* OwnerOf(Collider* collider) const;
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
     void CollectMovers();
-    const btVector3* MoverBoxes();
     void MarkPending(Collider* collider);
     void ForgetRays(Collider* collider);
     void SettleRays();
@@ -119,8 +116,6 @@ private:
     StaticRayGrid staticRays_;               // static colliders that kept still a while
     std::vector<Collider*> pending_;         // static colliders new or moved since the grid was built
     std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
-    std::vector<btVector3> moverBoxes_;       // their bounds, low and high corner each
-    bool moverBoxesValid_ = false;
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
     bool moversStale_ = true;
     bool fastRays_ = true;

@@ -90,7 +90,6 @@ void Rigidbody::setCenterOfMass(const Vector3& local) {
     body_->setInterpolationWorldTransform(frame);
     centerOfMass_ = local;
     ApplyMassProperties();
-    if (auto* world = PhysicsWorld::Existing()) world->PosesChanged();
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {

@@ -1,9 +1,11 @@
 #include "platform/physics/StaticRayGrid.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
 #include <BulletCollision/CollisionShapes/btTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -121,8 +123,11 @@ void StaticRayGrid::AddObject(int index) {
     Item item{{}, {}, static_cast<std::uint32_t>(index), -1, 0};
     if (!entries_[static_cast<size_t>(index)].mesh) {
         if (shape->isCompound() && static_cast<const btCompoundShape*>(shape)->getNumChildShapes() == 0) return;
-        btVector3 low, high;
+        btVector3 low, high, leafLow, leafHigh;
         shape->getAabb(frame, low, high);
+        BroadphaseBounds(object, leafLow, leafHigh);
+        low.setMin(leafLow);
+        high.setMax(leafHigh);
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - kMargin, item.high[a] = high[a] + kMargin;
         return AddItem(item, nullptr);
     }
@@ -219,6 +224,31 @@ void StaticRayGrid::MakeRuns() {
     cellStart_.back() = static_cast<std::uint32_t>(runs_.size());
 }
 
+void StaticRayGrid::BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
+    // Our world's broadphase is a btDbvtBroadphase, whose proxies keep their tree leaf.
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy && proxy->leaf) {
+        low = proxy->leaf->volume.Mins();
+        high = proxy->leaf->volume.Maxs();
+        return;
+    }
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+}
+
+bool StaticRayGrid::BroadphaseOffers(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+    btVector3 bounds[2];
+    BroadphaseBounds(object, bounds[0], bounds[1]);
+    // As btCollisionWorld::rayTest sets up its broadphase walk.
+    btVector3 dir = (to - from).normalized(), inverse;
+    unsigned signs[3];
+    for (int a = 0; a < 3; ++a) {
+        inverse[a] = dir[a] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[a];
+        signs[a] = inverse[a] < 0.0;
+    }
+    btScalar lambdaMax = dir.dot(to - from), tmin = 1.0f;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+}
+
 void StaticRayGrid::Drop(int entry) {
     if (entry < 0 || static_cast<size_t>(entry) >= entries_.size() || !entries_[static_cast<size_t>(entry)].object)
         return;
@@ -242,7 +272,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollis
         Entry& entry = entries_[index];
         if (entry.stamp == stamp_) return entry.accepted;
         entry.stamp = stamp_;
-        entry.accepted = Accepts(entry, callback);
+        entry.accepted = Accepts(entry, callback) && BroadphaseOffers(*entry.object, ray.from, ray.to);
         if (entry.accepted && entry.mesh) {
             // The mesh's own frame, as Bullet's mesh ray cast works there.
             entry.localFrom = entry.toLocal * ray.from;
@@ -250,7 +280,10 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollis
         }
         return entry.accepted;
     };
-    auto reach = [&] { return callback.m_closestHitFraction; };
+    // A triangle's hit lies within its bounds, so those nearer than the nearest hit are left
+    // out; a convex shape's approximate test is tried wherever Bullet would try it (its
+    // bounds here hold its broadphase leaf, which decides).
+    auto reach = [&](const Entry& entry) { return entry.mesh ? callback.m_closestHitFraction : 1.0f; };
     ForItems(ray, 0, accept, reach, [&](const Item& item) {
         if (callback.m_closestHitFraction == 0) return true;
         if (itemStamp_[item.id] == stamp_) return false;  // met already in another cell
@@ -272,7 +305,7 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
         entry.accepted = Accepts(entry, filter);
         return entry.accepted;
     };
-    return ForItems(ray, radius, accept, [] { return 1.0f; }, [](const Item&) { return true; });
+    return ForItems(ray, radius, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
 }
 
 // Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
@@ -282,7 +315,7 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
 template <typename Accept, typename Reach, typename Hit>
 bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit) {
     for (const Item& item : wide_)
-        if (accept(item.entry) && ray.Crosses(item, reach(), widen) && hit(item)) return true;
+        if (accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
     const float slack = kSlack + widen;
     float t0 = 0, t1 = 1;
     const float low[2] = {originX_, originZ_};
@@ -317,10 +350,12 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach
         const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
         const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
         for (; run < end; ++run) {
-            if (!accept(run->entry) || !ray.Crosses(*run, reach(), widen)) continue;
+            if (!accept(run->entry)) continue;
+            const Entry& entry = entries_[run->entry];
+            if (!ray.Crosses(*run, reach(entry), widen)) continue;
             const Item* last = cellItems_.data() + run->last;
             for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
-                if (ray.Crosses(*item, reach(), widen) && hit(*item)) return true;
+                if (ray.Crosses(*item, reach(entry), widen) && hit(*item)) return true;
         }
     }
     return false;

@@ -24,6 +24,13 @@ public:
     int dropped() const { return dropped_; }
     /// Number of indexed entries, dropped ones included.
     int entries() const { return static_cast<int>(entries_.size()); }
+    /// The bounds Bullet's broadphase tries rays and sweeps on for `object` (m): its tree
+    /// leaf, a little wider than the shape. A convex shape's ray test may hit just outside
+    /// the shape's own bounds, never outside these.
+    static void BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
+    /// Whether Bullet's broadphase would offer `object` to a ray from→to: its tree leaf
+    /// against the whole ray, with Bullet's own sums.
+    static bool BroadphaseOffers(const btCollisionObject& object, const btVector3& from, const btVector3& to);
 
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.

@@ -72,6 +72,17 @@ protected:
         Steps(40);  // everything settles, and the still static colliders go into the grid
     }
 
+    // A long ray along a side of a crate or of the rock, a few cm off it: Bullet's convex ray
+    // test is approximate there and may report a hit just outside the shape's bounds.
+    void Graze(Vector3& origin, Vector3& direction) {
+        static const char* targets[] = {"Crate", "Bike", "Rock", "Post"};
+        GameObject* target = GameObject::Find(targets[random() % 4]);
+        Vector3 at = target->transform()->position();
+        float side = Uniform(0.45f, 0.65f) * (random() % 2 ? 1.0f : -1.0f);
+        origin = at + Vector3{side, Uniform(-0.3f, 0.3f), -10};
+        direction = {Uniform(-0.01f, 0.01f), Uniform(-0.01f, 0.01f), 1};
+    }
+
     RaycastHit Cast(bool fast, const Vector3& origin, const Vector3& direction, float reach, int mask, bool triggers,
                     const Rigidbody* from, bool& hit) {
         PhysicsWorld& world = PhysicsWorld::Instance();
@@ -90,7 +101,8 @@ protected:
             Vector3 direction = n % 2 ? Vector3{Uniform(-0.3f, 0.3f), -1, Uniform(-0.3f, 0.3f)}
                                       : Vector3{Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)};
             if (n % 50 == 0) origin = self->transform()->position();  // from inside its own body
-            float reach = n % 3 ? Uniform(0.1f, 3) : Uniform(3, 60);
+            if (n % 7 == 3) Graze(origin, direction);
+            float reach = n % 7 == 3 ? 20 : n % 3 ? Uniform(0.1f, 3) : Uniform(3, 60);
             int mask = masks[n % 6];
             bool triggers = n % 4 == 0;
             const Rigidbody* from = n % 5 == 0 ? self : nullptr;
@@ -100,7 +112,7 @@ protected:
             ASSERT_EQ(fastHit, bulletHit) << "ray " << n;
             if (!fastHit) continue;
             ++hits;
-            EXPECT_NEAR(fast.distance, bullet.distance, 1e-5f) << "ray " << n;
+            EXPECT_NEAR(fast.distance, bullet.distance, 1e-5f) << "ray " << n << " " << fast.collider->name() << " / " << bullet.collider->name() << " from " << origin.x << "," << origin.y << "," << origin.z << " dir " << direction.x << "," << direction.y << "," << direction.z << " mask " << mask << " trig " << triggers << " self " << (from != nullptr);
             // Two things hit at the same distance may come in either order.
             if (fast.collider != bullet.collider) continue;
             EXPECT_NEAR(Vector3::Distance(fast.normal, bullet.normal), 0, 1e-4f) << "ray " << n;
