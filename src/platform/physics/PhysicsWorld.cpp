@@ -548,9 +548,10 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     if (moversStale_) CollectMovers();
     staticRays_.RayTest(from, to, callback);
     const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+    const StaticRayGrid::BroadphaseRay broadphase(from, to);
     for (btCollisionObject* object : movers_) {
         if (callback.m_closestHitFraction == 0) return;
-        if (!StaticRayGrid::BroadphaseOffers(*object, from, to)) continue;  // Bullet's own cull
+        if (!broadphase.Offers(*object)) continue;  // Bullet's own cull
         if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);

@@ -235,17 +235,19 @@ void StaticRayGrid::BroadphaseBounds(const btCollisionObject& object, btVector3&
     object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
 }
 
-bool StaticRayGrid::BroadphaseOffers(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
-    btVector3 bounds[2];
-    BroadphaseBounds(object, bounds[0], bounds[1]);
-    // As btCollisionWorld::rayTest sets up its broadphase walk.
-    btVector3 dir = (to - from).normalized(), inverse;
-    unsigned signs[3];
+StaticRayGrid::BroadphaseRay::BroadphaseRay(const btVector3& f, const btVector3& to) : from(f) {
+    btVector3 dir = (to - from).normalized();
     for (int a = 0; a < 3; ++a) {
         inverse[a] = dir[a] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[a];
         signs[a] = inverse[a] < 0.0;
     }
-    btScalar lambdaMax = dir.dot(to - from), tmin = 1.0f;
+    lambdaMax = dir.dot(to - from);
+}
+
+bool StaticRayGrid::BroadphaseRay::Offers(const btCollisionObject& object) const {
+    btVector3 bounds[2];
+    BroadphaseBounds(object, bounds[0], bounds[1]);
+    btScalar tmin = 1.0f;
     return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
 }
 
@@ -268,11 +270,12 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollis
     if (items_.empty()) return;
     NextQuery();
     const Ray ray(from, to);
+    const BroadphaseRay broadphase(from, to);
     auto accept = [&](std::uint32_t index) {
         Entry& entry = entries_[index];
         if (entry.stamp == stamp_) return entry.accepted;
         entry.stamp = stamp_;
-        entry.accepted = Accepts(entry, callback) && BroadphaseOffers(*entry.object, ray.from, ray.to);
+        entry.accepted = Accepts(entry, callback) && broadphase.Offers(*entry.object);
         if (entry.accepted && entry.mesh) {
             // The mesh's own frame, as Bullet's mesh ray cast works there.
             entry.localFrom = entry.toLocal * ray.from;

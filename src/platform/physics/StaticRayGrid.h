@@ -28,9 +28,16 @@ public:
     /// leaf, a little wider than the shape. A convex shape's ray test may hit just outside
     /// the shape's own bounds, never outside these.
     static void BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
-    /// Whether Bullet's broadphase would offer `object` to a ray from→to: its tree leaf
-    /// against the whole ray, with Bullet's own sums.
-    static bool BroadphaseOffers(const btCollisionObject& object, const btVector3& from, const btVector3& to);
+    /// A ray set up as Bullet's rayTest sets it up for its broadphase walk.
+    struct BroadphaseRay {
+        btVector3 from, inverse;
+        unsigned signs[3];
+        btScalar lambdaMax;
+        BroadphaseRay(const btVector3& from, const btVector3& to);
+        /// Whether Bullet's broadphase would offer `object` to this ray: its tree leaf
+        /// against the whole ray, with Bullet's own sums.
+        bool Offers(const btCollisionObject& object) const;
+    };
 
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
