@@ -69,6 +69,10 @@ Road MakeRoad() {
     return road;
 }
 
+// The measured steps go through here alone, so a profiler can collect just them
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame() { PlayerLoop::Frame(0.02); }
+
 // Throttle up to 30 m/s without spinning the rear wheel, and steer towards a point 15 m
 // further round the loop.
 class Rider : public Component {
@@ -123,7 +127,7 @@ void BM_TwelveBikesOnWheelColliders(benchmark::State& state) {
     for (int i = 0; i < kBikes; ++i) SpawnBike(i);
     for (int i = 0; i < 250; ++i) PlayerLoop::Frame(0.02);  // settle and get up to speed
     long before = allocations;
-    for (auto _ : state) PlayerLoop::Frame(0.02);  // one fixed step a frame
+    for (auto _ : state) MeasuredFrame();  // one fixed step a frame
     state.counters["allocs_per_step"] = static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
     float speed = 0;
     for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();

@@ -311,16 +311,8 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
     return ForItems(ray, radius, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
 }
 
-// Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
-// to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
-// true once `hit` says stop. The ray goes row by row, each from where it enters to where it
-// leaves; a cell keeps each object's items together, so a refused object costs one look.
-template <typename Accept, typename Reach, typename Hit>
-bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit) {
-    for (const Item& item : wide_)
-        if (accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
-    const float slack = kSlack + widen;
-    float t0 = 0, t1 = 1;
+// Narrows [t0, t1] to where the ray is over the grid (widened by `slack` m); false when never.
+bool StaticRayGrid::ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const {
     const float low[2] = {originX_, originZ_};
     const float high[2] = {originX_ + static_cast<float>(columns_) * cell_, originZ_ + static_cast<float>(rows_) * cell_};
     for (int k = 0; k < 2; ++k) {
@@ -333,7 +325,20 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach
         t0 = std::max(t0, std::min(ta, tb));
         t1 = std::min(t1, std::max(ta, tb));
     }
-    if (t0 > t1) return false;
+    return t0 <= t1;
+}
+
+// Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
+// to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
+// true once `hit` says stop. The ray goes row by row, each from where it enters to where it
+// leaves; a cell keeps each object's items together, so a refused object costs one look.
+template <typename Accept, typename Reach, typename Hit>
+bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit) {
+    for (const Item& item : wide_)
+        if (accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
+    const float slack = kSlack + widen;
+    float t0 = 0, t1 = 1;
+    if (!ClipToGrid(ray, slack, t0, t1)) return false;
     float za = ray.from.z() + ray.dir.z() * t0, zb = ray.from.z() + ray.dir.z() * t1;
     int r0 = Clamp(static_cast<int>(std::floor((std::min(za, zb) - slack - originZ_) / cell_)), rows_);
     int r1 = Clamp(static_cast<int>(std::floor((std::max(za, zb) + slack - originZ_) / cell_)), rows_);

@@ -70,6 +70,7 @@ private:
     void Bin();
     void MakeRuns();
     void NextQuery();
+    bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
     template <typename Accept, typename Reach, typename Hit>
     bool ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit);
     void TestItem(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
