@@ -1,11 +1,13 @@
 // Microseconds per fixed step: 12 bikes on two wheel colliders each racing round a 3 km,
 // 20,000-triangle road, next to a bare Bullet world of 12 boxes with two ray casts each on
-// the same road.
+// the same road. Then the cost of one ray cast on that road, short (a wheel's) and long (a
+// sensor's), through the static grid and through Bullet's broadphase walk.
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Mathf.h"
 #include "platform/runtime/PlayerLoop.h"
@@ -67,6 +69,10 @@ Road MakeRoad() {
     return road;
 }
 
+// The measured steps go through here alone, so a profiler can collect just them
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame() { PlayerLoop::Frame(0.02); }
+
 // Throttle up to 30 m/s without spinning the rear wheel, and steer towards a point 15 m
 // further round the loop.
 class Rider : public Component {
@@ -121,7 +127,7 @@ void BM_TwelveBikesOnWheelColliders(benchmark::State& state) {
     for (int i = 0; i < kBikes; ++i) SpawnBike(i);
     for (int i = 0; i < 250; ++i) PlayerLoop::Frame(0.02);  // settle and get up to speed
     long before = allocations;
-    for (auto _ : state) PlayerLoop::Frame(0.02);  // one fixed step a frame
+    for (auto _ : state) MeasuredFrame();  // one fixed step a frame
     state.counters["allocs_per_step"] = static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
     float speed = 0;
     for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();
@@ -178,4 +184,32 @@ void BM_BareBulletTwelveBoxesTwoRays(benchmark::State& state) {
     world.removeRigidBody(&roadBody);
 }
 BENCHMARK(BM_BareBulletTwelveBoxesTwoRays)->Unit(benchmark::kMicrosecond);
+
+// Rays from 0.35 m over the road at 64 places round it: straight down 0.65 m like a wheel's,
+// or 20 m along the road like a sensor's; state.range(0) picks the grid (1) or Bullet (0).
+void RaysOnRoad(benchmark::State& state, float reach, bool along) {
+    platform::testing::Sandbox sandbox;
+    Road road = MakeRoad();
+    GameObject::Create("Road")->AddComponent<MeshCollider>()->SetMesh(road.vertices, road.triangles);
+    for (int i = 0; i < 20; ++i) PlayerLoop::Frame(0.02);  // the road keeps still: into the grid
+    PhysicsWorld& world = PhysicsWorld::Instance();
+    world.setFastRays(state.range(0) != 0);
+    std::vector<Vector3> origins, directions;
+    for (int i = 0; i < 64; ++i) {
+        float angle = 2 * 3.14159265f * static_cast<float>(i) / 64;
+        origins.push_back(OnLoop(angle, static_cast<float>(i % 5) * 3 - 6) + Vector3{0, 0.35f, 0});
+        directions.push_back(along ? Vector3{std::cos(angle), -0.02f, -std::sin(angle)} : Vector3::down());
+    }
+    size_t i = 0, hits = 0;
+    RaycastHit hit;
+    for (auto _ : state) {
+        hits += world.Raycast(origins[i], directions[i], reach, Physics::kAllLayers, false, nullptr, hit);
+        i = (i + 1) % origins.size();
+    }
+    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+void BM_WheelRay(benchmark::State& state) { RaysOnRoad(state, 0.65f, false); }
+void BM_SensorRay(benchmark::State& state) { RaysOnRoad(state, 20, true); }
+BENCHMARK(BM_WheelRay)->ArgName("grid")->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_SensorRay)->ArgName("grid")->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
 }  // namespace

@@ -62,6 +62,8 @@ private:
     Vector3 posedAt_;  // last pose given to object_, to notice a moved static collider
     Quaternion rotatedAt_;
     int layer_ = -1;
+    int rayEntry_ = -1;  // its entry in the world's static ray grid, while indexed there
+    bool rayPending_ = false;  // static but new or moved: rays test it on its own for now
     bool registered_ = false;
     bool shapeChanged_ = true;
     bool settled_ = false;  // attached to its owner or standing alone as the world decided

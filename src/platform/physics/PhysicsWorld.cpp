@@ -24,6 +24,12 @@ const bool registered = StaticState::Register([] {
     current.reset();
 });
 
+// Steps a static collider must keep still before rays find it through the grid (a rebuild
+// costs milliseconds, so colliders that come, go or move often are tested on their own).
+constexpr int kQuietSteps = 10;
+// m added round everything a fast body's swept sphere might touch, past shape margins.
+constexpr float kSweepSlack = 0.05f;
+
 template <typename T>
 void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -107,6 +113,7 @@ void PhysicsWorld::Step(float seconds) {
     dynamics_->stepSimulation(seconds, 0);  // exactly one step of exactly `seconds`
     AfterStep();
     contacts_.Collect(*dispatcher_);
+    SettleRays();
 }
 
 void PhysicsWorld::DispatchContacts() { contacts_.Dispatch(); }
@@ -132,6 +139,30 @@ void PhysicsWorld::AfterStep() {
         body->PullPose();
     }
 }
+
+namespace {
+btVector3 Inverse(const btVector3& v) {
+    return {v.x() != 0 ? 1 / v.x() : 0, v.y() != 0 ? 1 / v.y() : 0, v.z() != 0 ? 1 / v.z() : 0};
+}
+
+// Whether the segment from + t·dir, t in [0, reach], meets the box; `inverse` holds 1/dir
+// per axis (0 where dir is 0).
+bool SegmentMeetsBox(const btVector3& from, const btVector3& dir, const btVector3& inverse, const btVector3& low,
+                     const btVector3& high, float reach) {
+    float t0 = 0, t1 = reach;
+    for (int a = 0; a < 3; ++a) {
+        if (dir[a] == 0) {
+            if (from[a] < low[a] || from[a] > high[a]) return false;
+            continue;
+        }
+        float ta = (low[a] - from[a]) * inverse[a], tb = (high[a] - from[a]) * inverse[a];
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+}  // namespace
 
 namespace {
 // The first solid thing a fast body's swept sphere meets, ignoring what it moves away from.
@@ -166,11 +197,29 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
     btSphereShape probe(rigid.getCcdSweptSphereRadius());
     btTransform start(end.getRotation(), from);
     FirstSweepHit first(*this, rigid, from, end.getOrigin());
+    if (fastRays_ && !SweepMayHit(from, end.getOrigin(), probe.getRadius(), first)) return;
     dynamics_->convexSweepTest(&probe, start, end, first);
     if (!first.hasHit() || first.m_closestHitFraction >= 1.0f) return;
     end.setOrigin(from.lerp(end.getOrigin(), first.m_closestHitFraction));
     rigid.setWorldTransform(end);
     rigid.setInterpolationWorldTransform(end);
+}
+
+// Whether a sphere swept from `from` to `to` may touch anything `filter` takes: the bounds of
+// everything it could touch, widened by the sphere and the shapes' margins, meet its path.
+bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float radius,
+                               const btCollisionWorld::ConvexResultCallback& filter) {
+    const float widen = radius + kSweepSlack;
+    if (staticRays_.MayTouch(from, to, widen, filter)) return true;
+    if (moversStale_) CollectMovers();
+    const btVector3 dir = to - from, grow(widen, widen, widen), inverse = Inverse(dir);
+    for (btCollisionObject* object : movers_) {
+        btVector3 low, high;
+        StaticRayGrid::BroadphaseBounds(*object, low, high);
+        if (!SegmentMeetsBox(from, dir, inverse, low - grow, high + grow, 1)) continue;
+        if (object->getBroadphaseHandle() && filter.needsCollision(object->getBroadphaseHandle())) return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::SyncObject(Collider* collider) {
@@ -180,8 +229,9 @@ void PhysicsWorld::SyncObject(Collider* collider) {
     if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
         object->setWorldTransform(ToBullet(at, rotation));
         dynamics_->updateSingleAabb(object);
-        collider->posedAt_ = at;
+            collider->posedAt_ = at;
         collider->rotatedAt_ = rotation;
+        if (!collider->owner_ && !collider->rayPending_) MarkPending(collider);
     }
     int layer = collider->gameObject()->layer;
     if (layer != collider->layer_) {
@@ -205,12 +255,14 @@ void PhysicsWorld::AddBody(Rigidbody* body) {
     body->body_->forceActivationState(DISABLE_DEACTIVATION);  // also lifts Bullet's stop after an overflow
     dynamics_->addRigidBody(body->body_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     body->inWorld_ = true;
+    moversStale_ = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* body) {
     if (!body->inWorld_) return;
     dynamics_->removeRigidBody(body->body_.get());
     body->inWorld_ = false;
+    moversStale_ = true;
 }
 
 void PhysicsWorld::ResetPairs() {
@@ -328,7 +380,7 @@ void PhysicsWorld::Detach(Collider* collider) {
         for (int i = compound.getNumChildShapes() - 1; i >= 0; --i) {
             if (owner->shapeColliders_[static_cast<size_t>(i)] != collider) continue;
             compound.removeChildShapeByIndex(i);  // moves the last child into i
-            owner->shapeColliders_[static_cast<size_t>(i)] = owner->shapeColliders_.back();
+                    owner->shapeColliders_[static_cast<size_t>(i)] = owner->shapeColliders_.back();
             owner->shapeColliders_.pop_back();
         }
         Erase(owner->colliders_, collider);
@@ -336,6 +388,7 @@ void PhysicsWorld::Detach(Collider* collider) {
         collider->owner_ = nullptr;
     }
     if (collider->object_) {
+        ForgetRays(collider);
         dynamics_->removeCollisionObject(collider->object_.get());
         collider->object_.reset();
     }
@@ -360,6 +413,55 @@ void PhysicsWorld::CreateObject(Collider* collider) {
     object->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     dynamics_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     collider->object_ = std::move(object);
+    moversStale_ = true;
+    if (!kinematic) MarkPending(collider);
+}
+
+void PhysicsWorld::MarkPending(Collider* collider) {
+    if (collider->rayEntry_ >= 0) staticRays_.Drop(collider->rayEntry_);
+    collider->rayEntry_ = -1;
+    collider->rayPending_ = true;
+    pending_.push_back(collider);
+    moversStale_ = true;
+    quietSteps_ = 0;
+}
+
+void PhysicsWorld::ForgetRays(Collider* collider) {
+    if (collider->rayEntry_ >= 0) {
+        staticRays_.Drop(collider->rayEntry_);
+        quietSteps_ = 0;
+    }
+    if (collider->rayPending_) Erase(pending_, collider);
+    collider->rayEntry_ = -1;
+    collider->rayPending_ = false;
+    moversStale_ = true;
+}
+
+// Once the static colliders kept still for a while, the grid is rebuilt with all of them.
+void PhysicsWorld::SettleRays() {
+    if (pending_.empty() && staticRays_.dropped() == 0) return;
+    if (++quietSteps_ < kQuietSteps) return;
+    std::vector<btCollisionObject*> statics;
+    for (Collider* collider : colliders_) {
+        if (!collider->object_ || collider->owner_) continue;
+        collider->rayEntry_ = static_cast<int>(statics.size());
+        collider->rayPending_ = false;
+        statics.push_back(collider->object_.get());
+    }
+    pending_.clear();
+    staticRays_.Build(statics);
+    moversStale_ = true;
+    quietSteps_ = 0;
+}
+
+void PhysicsWorld::CollectMovers() {
+    movers_.clear();
+    for (Rigidbody* body : bodies_)
+        if (body->inWorld_) movers_.push_back(body->body_.get());
+    for (Collider* collider : pending_) movers_.push_back(collider->object_.get());
+    for (Collider* collider : colliders_)
+        if (collider->object_ && collider->owner_) movers_.push_back(collider->object_.get());
+    moversStale_ = false;
 }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int child) {
@@ -440,6 +542,22 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 };
 }  // namespace
 
+// Bullet's rayTest without its tree walks: the static grid, then each moving thing whose
+// bounds the ray meets, through the same callback and the same per-object tests.
+void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+    if (moversStale_) CollectMovers();
+    staticRays_.RayTest(from, to, callback);
+    const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+    const StaticRayGrid::BroadphaseRay broadphase(from, to);
+    for (btCollisionObject* object : movers_) {
+        if (callback.m_closestHitFraction == 0) return;
+        if (!broadphase.Offers(*object)) continue;  // Bullet's own cull
+        if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback);
+    }
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                            bool hitTriggers, const Rigidbody* self, RaycastHit& hit) {
     Refresh();
@@ -449,7 +567,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     btVector3 from = ToBullet(origin), to = ToBullet(origin + unit * maxDistance);
     const btCollisionObject* selfObject = self && self->inWorld_ ? self->body_.get() : nullptr;
     NearestHit nearest(*this, selfObject, layerMask, hitTriggers);
-    dynamics_->rayTest(from, to, nearest);
+    if (fastRays_) RayTest(from, to, nearest);
+    else dynamics_->rayTest(from, to, nearest);
     if (!nearest.collider) return false;
     hit.distance = nearest.m_closestHitFraction * maxDistance;
     hit.point = origin + unit * hit.distance;

@@ -2,6 +2,7 @@
 
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/StaticRayGrid.h"
 #include "platform/runtime/PhysicsHook.h"
 
 #include <memory>
@@ -55,6 +56,12 @@ public:
     static Collider* ColliderOf(const btCollisionObject* object, int child);
     /// Drops Bullet's cached pairs after the layer matrix changed.
     void ResetPairs();
+    /// Whether ray casts look up static colliders in a grid (true, the default) or walk
+    /// Bullet's broadphase; both give the same hits, the grid is faster for short rays.
+    bool fastRays() const { return fastRays_; }
+    void setFastRays(bool value) { fastRays_ = value; }
+    /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
+    int gridColliders() const { return staticRays_.entries() - staticRays_.dropped(); }
 
     /// An enabled collider joins (settled into a body or standing alone before the next step).
     void Add(Collider* collider);
@@ -85,8 +92,15 @@ private:
     void AfterStep();
     void SyncObject(Collider* collider);
     void StopAtFirstHit(Rigidbody* body);
+    bool SweepMayHit(const btVector3& from, const btVector3& to, float radius,
+                     const btCollisionWorld::ConvexResultCallback& filter);
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
+    void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
+    void CollectMovers();
+    void MarkPending(Collider* collider);
+    void ForgetRays(Collider* collider);
+    void SettleRays();
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -99,5 +113,11 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
+    StaticRayGrid staticRays_;               // static colliders that kept still a while
+    std::vector<Collider*> pending_;         // static colliders new or moved since the grid was built
+    std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
+    int quietSteps_ = 0;                     // steps since a static collider came, went or moved
+    bool moversStale_ = true;
+    bool fastRays_ = true;
     bool dirty_ = false;
 };

@@ -12,6 +12,9 @@
 #include <algorithm>
 
 namespace {
+// Children a body's compound needs before Bullet keeps a tree over them.
+constexpr long kTreeChildren = 4;
+
 // The shape of a body without colliders: it still falls and takes forces, touching nothing.
 // (An empty compound has no valid bounds, and Bullet would stop simulating it.)
 btCollisionShape* NoShape() {
@@ -171,6 +174,10 @@ void Rigidbody::ApplyMassProperties() {
 }
 
 void Rigidbody::RebuildShape() {
+    // Bullet's tree over a compound's children pays only with many of them; a bike has one.
+    auto solid = std::count_if(colliders_.begin(), colliders_.end(), [](Collider* c) { return !c->isTrigger(); });
+    bool tree = solid > kTreeChildren;
+    if ((compound_->getDynamicAabbTree() != nullptr) != tree) compound_ = std::make_unique<btCompoundShape>(tree);
     while (compound_->getNumChildShapes() > 0) compound_->removeChildShapeByIndex(compound_->getNumChildShapes() - 1);
     shapeColliders_.clear();
     Quaternion rotation = transform()->rotation();

@@ -1,0 +1,398 @@
+#include "platform/physics/StaticRayGrid.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
+#include <BulletCollision/CollisionShapes/btTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kCell = 4.0f;           // m: a wheel's ray mostly stays in one cell
+constexpr int kMostCells = 1 << 20;     // the cell size doubles until the grid fits
+constexpr int kWideItem = 64;           // cells an item may cover before it is tested by every ray
+constexpr float kSlack = 0.01f;         // m added round a ray's cells, against rounding
+constexpr float kMargin = 1e-3f;        // m added round each item's bounds
+constexpr float kEdgeMargin = 2e-4f;    // share of a triangle's size its edge test may reach past it
+
+// Where the segment from→to crosses the triangle, as a fraction of its length, with the face
+// normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
+// crosses no nearer than `reach`. The same sums in the same order as Bullet's ray–triangle
+// test, edge tolerance included, so it finds what Bullet's mesh ray cast finds.
+bool CrossTriangle(const btVector3* v, const btVector3& from, const btVector3& to, unsigned flags, float reach,
+                   float& fraction, btVector3& normal) {
+    btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+    const btScalar plane = v[0].dot(n);
+    btScalar above = n.dot(from) - plane, below = n.dot(to) - plane;
+    if (above * below >= 0) return false;  // both ends on one side
+    if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) && above <= 0) return false;
+    fraction = above / (above - below);
+    if (!(fraction < reach)) return false;
+    const btScalar tolerance = n.length2() * btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, fraction);
+    btVector3 v0p = v[0] - point, v1p = v[1] - point;
+    if (v0p.cross(v1p).dot(n) < tolerance) return false;
+    btVector3 v2p = v[2] - point;
+    if (v1p.cross(v2p).dot(n) < tolerance) return false;
+    if (v2p.cross(v0p).dot(n) < tolerance) return false;
+    normal = n.normalize();
+    if (!(flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && above <= 0) normal = -normal;
+    return true;
+}
+
+struct Gather : btInternalTriangleIndexCallback {
+    std::vector<btVector3>& out;
+    std::vector<int>& indices;
+    Gather(std::vector<btVector3>& o, std::vector<int>& i) : out(o), indices(i) {}
+    void internalProcessTriangleIndex(btVector3* triangle, int, int index) override {
+        out.insert(out.end(), {triangle[0], triangle[1], triangle[2]});
+        indices.push_back(index);
+    }
+};
+
+int Clamp(int value, int count) { return std::clamp(value, 0, count - 1); }
+}  // namespace
+
+struct StaticRayGrid::Ray {
+    btVector3 from, to, dir;
+    btTransform fromFrame, toFrame;
+    float inverse[3];
+
+    Ray(const btVector3& f, const btVector3& t)
+        : from(f), to(t), dir(t - f), fromFrame(btMatrix3x3::getIdentity(), f), toFrame(btMatrix3x3::getIdentity(), t) {
+        for (int a = 0; a < 3; ++a) inverse[a] = dir[a] != 0 ? 1.0f / dir[a] : 0.0f;
+    }
+
+    // Whether the ray meets the bounds, widened by `widen` (m), before `reach` (a fraction
+    // of its length).
+    template <typename Box>
+    bool Crosses(const Box& box, float reach, float widen) const {
+        float t0 = 0, t1 = reach;
+        for (int a = 0; a < 3; ++a) {
+            float f = from[a], low = box.low[a] - widen, high = box.high[a] + widen;
+            if (dir[a] == 0) {
+                if (f < low || f > high) return false;
+                continue;
+            }
+            float ta = (low - f) * inverse[a], tb = (high - f) * inverse[a];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+};
+
+void StaticRayGrid::Clear() {
+    entries_.clear();
+    items_.clear();
+    vertices_.clear();
+    itemStamp_.clear();
+    wide_.clear();
+    cellStart_.clear();
+    runs_.clear();
+    cellItems_.clear();
+    columns_ = rows_ = 0;
+    dropped_ = 0;
+    stamp_ = 0;
+}
+
+void StaticRayGrid::Build(const std::vector<btCollisionObject*>& objects) {
+    Clear();
+    entries_.resize(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Entry& entry = entries_[i];
+        entry.object = objects[i];
+        entry.toLocal = objects[i]->getWorldTransform().inverse();
+        entry.mesh = objects[i]->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+        AddObject(static_cast<int>(i));
+    }
+    itemStamp_.assign(items_.size(), 0);
+    Bin();
+}
+
+void StaticRayGrid::AddObject(int index) {
+    const btCollisionObject& object = *entries_[static_cast<size_t>(index)].object;
+    const btCollisionShape* shape = object.getCollisionShape();
+    const btTransform& frame = object.getWorldTransform();
+    Item item{{}, {}, static_cast<std::uint32_t>(index), -1, 0};
+    if (!entries_[static_cast<size_t>(index)].mesh) {
+        if (shape->isCompound() && static_cast<const btCompoundShape*>(shape)->getNumChildShapes() == 0) return;
+        btVector3 low, high, leafLow, leafHigh;
+        shape->getAabb(frame, low, high);
+        BroadphaseBounds(object, leafLow, leafHigh);
+        low.setMin(leafLow);
+        high.setMax(leafHigh);
+        for (int a = 0; a < 3; ++a) item.low[a] = low[a] - kMargin, item.high[a] = high[a] + kMargin;
+        return AddItem(item, nullptr);
+    }
+    std::vector<btVector3> corners;
+    std::vector<int> indices;
+    Gather gather(corners, indices);
+    const btVector3 everywhere(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface()->InternalProcessAllTriangles(&gather, -everywhere,
+                                                                                                  everywhere);
+    for (size_t t = 0; t < indices.size(); ++t) {
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        for (int j = 0; j < 3; ++j) {
+            btVector3 at = frame * corners[3 * t + static_cast<size_t>(j)];
+            low.setMin(at);
+            high.setMax(at);
+        }
+        float margin = kMargin + kEdgeMargin * (high - low).length();
+        for (int a = 0; a < 3; ++a) item.low[a] = low[a] - margin, item.high[a] = high[a] + margin;
+        item.triangle = indices[t];
+        AddItem(item, &corners[3 * t]);
+    }
+}
+
+void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
+    items_.push_back(item);
+    items_.back().id = static_cast<std::uint32_t>(items_.size() - 1);
+    for (int j = 0; j < 3; ++j) vertices_.push_back(triangle ? triangle[j] : btVector3(0, 0, 0));
+}
+
+// Counting sort of the items into the cells their bounds cover, entry by entry, so a cell's
+// items of one object sit together.
+void StaticRayGrid::Bin() {
+    if (items_.empty()) return;
+    float lowX = BT_LARGE_FLOAT, lowZ = BT_LARGE_FLOAT, highX = -BT_LARGE_FLOAT, highZ = -BT_LARGE_FLOAT;
+    for (const Item& item : items_) {
+        lowX = std::min(lowX, item.low[0]), highX = std::max(highX, item.high[0]);
+        lowZ = std::min(lowZ, item.low[2]), highZ = std::max(highZ, item.high[2]);
+    }
+    originX_ = lowX, originZ_ = lowZ, cell_ = kCell;
+    auto fit = [&] {
+        columns_ = static_cast<int>(std::min(1e7f, (highX - lowX) / cell_)) + 1;
+        rows_ = static_cast<int>(std::min(1e7f, (highZ - lowZ) / cell_)) + 1;
+    };
+    for (fit(); static_cast<long long>(columns_) * rows_ > kMostCells; fit()) cell_ *= 2;
+    auto span = [&](const Item& item, int& c0, int& c1, int& r0, int& r1) {
+        c0 = Clamp(static_cast<int>(std::floor((item.low[0] - originX_) / cell_)), columns_);
+        c1 = Clamp(static_cast<int>(std::floor((item.high[0] - originX_) / cell_)), columns_);
+        r0 = Clamp(static_cast<int>(std::floor((item.low[2] - originZ_) / cell_)), rows_);
+        r1 = Clamp(static_cast<int>(std::floor((item.high[2] - originZ_) / cell_)), rows_);
+        return (c1 - c0 + 1) * (r1 - r0 + 1) <= kWideItem;
+    };
+    cellStart_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) + 1, 0);
+    int c0, c1, r0, r1;
+    for (const Item& item : items_)
+        if (span(item, c0, c1, r0, r1))
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) ++cellStart_[static_cast<size_t>(r * columns_ + c) + 1];
+    for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+    cellItems_.resize(cellStart_.back());
+    std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        if (!span(items_[i], c0, c1, r0, r1)) {
+            wide_.push_back(items_[i]);
+            continue;
+        }
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) cellItems_[fill[static_cast<size_t>(r * columns_ + c)]++] = items_[i];
+    }
+    MakeRuns();
+}
+
+// Splits each cell's items into runs of one object each (they come in object order).
+void StaticRayGrid::MakeRuns() {
+    std::vector<std::uint32_t> itemStart;
+    itemStart.swap(cellStart_);
+    cellStart_.assign(itemStart.size(), 0);
+    for (size_t cell = 0; cell + 1 < itemStart.size(); ++cell) {
+        cellStart_[cell] = static_cast<std::uint32_t>(runs_.size());
+        for (std::uint32_t k = itemStart[cell]; k < itemStart[cell + 1]; ++k) {
+            const Item& item = cellItems_[k];
+            if (k == itemStart[cell] || item.entry != cellItems_[k - 1].entry) {
+                runs_.push_back({item.entry, k, k + 1, {item.low[0], item.low[1], item.low[2]},
+                                 {item.high[0], item.high[1], item.high[2]}});
+                continue;
+            }
+            Run& run = runs_.back();
+            ++run.last;
+            for (int a = 0; a < 3; ++a) {
+                run.low[a] = std::min(run.low[a], item.low[a]);
+                run.high[a] = std::max(run.high[a], item.high[a]);
+            }
+        }
+    }
+    cellStart_.back() = static_cast<std::uint32_t>(runs_.size());
+}
+
+void StaticRayGrid::BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
+    // Our world's broadphase is a btDbvtBroadphase, whose proxies keep their tree leaf.
+    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy && proxy->leaf) {
+        low = proxy->leaf->volume.Mins();
+        high = proxy->leaf->volume.Maxs();
+        return;
+    }
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+}
+
+StaticRayGrid::BroadphaseRay::BroadphaseRay(const btVector3& f, const btVector3& to) : from(f) {
+    btVector3 dir = (to - from).normalized();
+    for (int a = 0; a < 3; ++a) {
+        inverse[a] = dir[a] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[a];
+        signs[a] = inverse[a] < 0.0;
+    }
+    lambdaMax = dir.dot(to - from);
+}
+
+bool StaticRayGrid::BroadphaseRay::Offers(const btCollisionObject& object) const {
+    btVector3 bounds[2];
+    BroadphaseBounds(object, bounds[0], bounds[1]);
+    btScalar tmin = 1.0f;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+}
+
+void StaticRayGrid::Drop(int entry) {
+    if (entry < 0 || static_cast<size_t>(entry) >= entries_.size() || !entries_[static_cast<size_t>(entry)].object)
+        return;
+    entries_[static_cast<size_t>(entry)].object = nullptr;
+    ++dropped_;
+}
+
+void StaticRayGrid::NextQuery() {
+    if (++stamp_ != 0) return;
+    // Wrapped: no entry or item may look visited.
+    for (Entry& entry : entries_) entry.stamp = 0;
+    std::fill(itemStamp_.begin(), itemStamp_.end(), 0);
+    stamp_ = 1;
+}
+
+void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+    if (items_.empty()) return;
+    NextQuery();
+    const Ray ray(from, to);
+    const BroadphaseRay broadphase(from, to);
+    auto accept = [&](std::uint32_t index) {
+        Entry& entry = entries_[index];
+        if (entry.stamp == stamp_) return entry.accepted;
+        entry.stamp = stamp_;
+        entry.accepted = Accepts(entry, callback) && broadphase.Offers(*entry.object);
+        if (entry.accepted && entry.mesh) {
+            // The mesh's own frame, as Bullet's mesh ray cast works there.
+            entry.localFrom = entry.toLocal * ray.from;
+            entry.localTo = entry.toLocal * ray.to;
+        }
+        return entry.accepted;
+    };
+    // A triangle's hit lies within its bounds, so those nearer than the nearest hit are left
+    // out; a convex shape's approximate test is tried wherever Bullet would try it (its
+    // bounds here hold its broadphase leaf, which decides).
+    auto reach = [&](const Entry& entry) { return entry.mesh ? callback.m_closestHitFraction : 1.0f; };
+    ForItems(ray, 0, accept, reach, [&](const Item& item) {
+        if (callback.m_closestHitFraction == 0) return true;
+        if (itemStamp_[item.id] == stamp_) return false;  // met already in another cell
+        itemStamp_[item.id] = stamp_;
+        TestItem(item, ray, callback);
+        return false;
+    });
+}
+
+bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius,
+                             const btCollisionWorld::ConvexResultCallback& filter) {
+    if (items_.empty()) return false;
+    NextQuery();
+    const Ray ray(from, to);
+    auto accept = [&](std::uint32_t index) {
+        Entry& entry = entries_[index];
+        if (entry.stamp == stamp_) return entry.accepted;
+        entry.stamp = stamp_;
+        entry.accepted = Accepts(entry, filter);
+        return entry.accepted;
+    };
+    return ForItems(ray, radius, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
+}
+
+// Narrows [t0, t1] to where the ray is over the grid (widened by `slack` m); false when never.
+bool StaticRayGrid::ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const {
+    const float low[2] = {originX_, originZ_};
+    const float high[2] = {originX_ + static_cast<float>(columns_) * cell_, originZ_ + static_cast<float>(rows_) * cell_};
+    for (int k = 0; k < 2; ++k) {
+        int a = k * 2;
+        if (ray.dir[a] == 0) {
+            if (ray.from[a] < low[k] - slack || ray.from[a] > high[k] + slack) return false;
+            continue;
+        }
+        float ta = (low[k] - slack - ray.from[a]) * ray.inverse[a], tb = (high[k] + slack - ray.from[a]) * ray.inverse[a];
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+    }
+    return t0 <= t1;
+}
+
+// Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
+// to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
+// true once `hit` says stop. The ray goes row by row, each from where it enters to where it
+// leaves; a cell keeps each object's items together, so a refused object costs one look.
+template <typename Accept, typename Reach, typename Hit>
+bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit) {
+    for (const Item& item : wide_)
+        if (accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
+    const float slack = kSlack + widen;
+    float t0 = 0, t1 = 1;
+    if (!ClipToGrid(ray, slack, t0, t1)) return false;
+    float za = ray.from.z() + ray.dir.z() * t0, zb = ray.from.z() + ray.dir.z() * t1;
+    int r0 = Clamp(static_cast<int>(std::floor((std::min(za, zb) - slack - originZ_) / cell_)), rows_);
+    int r1 = Clamp(static_cast<int>(std::floor((std::max(za, zb) + slack - originZ_) / cell_)), rows_);
+    for (int r = r0; r <= r1; ++r) {
+        float s0 = t0, s1 = t1;
+        if (ray.dir.z() != 0) {
+            float edge = originZ_ + static_cast<float>(r) * cell_;
+            float ta = (edge - slack - ray.from.z()) * ray.inverse[2];
+            float tb = (edge + cell_ + slack - ray.from.z()) * ray.inverse[2];
+            s0 = std::max(s0, std::min(ta, tb));
+            s1 = std::min(s1, std::max(ta, tb));
+            if (s0 > s1) continue;
+        }
+        float xa = ray.from.x() + ray.dir.x() * s0, xb = ray.from.x() + ray.dir.x() * s1;
+        int c0 = Clamp(static_cast<int>(std::floor((std::min(xa, xb) - slack - originX_) / cell_)), columns_);
+        int c1 = Clamp(static_cast<int>(std::floor((std::max(xa, xb) + slack - originX_) / cell_)), columns_);
+        const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
+        const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
+        for (; run < end; ++run) {
+            if (!accept(run->entry)) continue;
+            const Entry& entry = entries_[run->entry];
+            if (!ray.Crosses(*run, reach(entry), widen)) continue;
+            const Item* last = cellItems_.data() + run->last;
+            for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
+                if (ray.Crosses(*item, reach(entry), widen) && hit(*item)) return true;
+        }
+    }
+    return false;
+}
+
+void StaticRayGrid::TestItem(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback) {
+    const Entry& entry = entries_[item.entry];
+    if (item.triangle < 0) {
+        btCollisionWorld::rayTestSingle(ray.fromFrame, ray.toFrame, entry.object, entry.object->getCollisionShape(),
+                                        entry.object->getWorldTransform(), callback);
+        return;
+    }
+    float fraction;
+    btVector3 normal;
+    if (!CrossTriangle(&vertices_[3 * static_cast<size_t>(item.id)], entry.localFrom, entry.localTo, callback.m_flags,
+                       callback.m_closestHitFraction, fraction, normal))
+        return;
+    // Reported as Bullet's mesh ray cast reports: part 0, the triangle's index, a world normal.
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = 0;
+    info.m_triangleIndex = item.triangle;
+    btCollisionWorld::LocalRayResult hit(entry.object, &info, entry.object->getWorldTransform().getBasis() * normal,
+                                         fraction);
+    callback.addSingleResult(hit, true);
+}
+
+template <typename Callback>
+bool StaticRayGrid::Accepts(const Entry& entry, const Callback& callback) {
+    if (!entry.object) return false;
+    btBroadphaseProxy* proxy = entry.object->getBroadphaseHandle();
+    return proxy && callback.needsCollision(proxy);
+}

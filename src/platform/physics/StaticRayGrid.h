@@ -1,0 +1,97 @@
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
+#include <cstdint>
+#include <vector>
+
+/// A ground-plan grid over static collision objects for short ray casts: each triangle of a
+/// static mesh, and each other static shape whole, sits in the cells its bounds cover, so a
+/// ray tests the few things near it instead of walking Bullet's trees from the top. A hit is
+/// found as Bullet finds it (its ray–triangle sums on the same triangles in the mesh's own
+/// frame, rayTestSingle for other shapes) and reported to the callback as Bullet's
+/// rayTest would, so results are Bullet's. The objects must not move while indexed: one that
+/// moves or leaves is dropped first.
+class StaticRayGrid {
+public:
+    /// Indexes `objects` (static, in a world) from scratch; entry i is objects[i] (m).
+    void Build(const std::vector<btCollisionObject*>& objects);
+    /// Forgets everything.
+    void Clear();
+    /// Rays pass entry `entry` from now on (its object moved or left the world).
+    void Drop(int entry);
+    /// Entries dropped since the last build.
+    int dropped() const { return dropped_; }
+    /// Number of indexed entries, dropped ones included.
+    int entries() const { return static_cast<int>(entries_.size()); }
+    /// The bounds Bullet's broadphase tries rays and sweeps on for `object` (m): its tree
+    /// leaf, a little wider than the shape. A convex shape's ray test may hit just outside
+    /// the shape's own bounds, never outside these.
+    static void BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
+    /// A ray set up as Bullet's rayTest sets it up for its broadphase walk.
+    struct BroadphaseRay {
+        btVector3 from, inverse;
+        unsigned signs[3];
+        btScalar lambdaMax;
+        BroadphaseRay(const btVector3& from, const btVector3& to);
+        /// Whether Bullet's broadphase would offer `object` to this ray: its tree leaf
+        /// against the whole ray, with Bullet's own sums.
+        bool Offers(const btCollisionObject& object) const;
+    };
+
+    /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
+    /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
+    void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
+    /// Whether a sphere of `radius` (m) swept from `from` to `to` may touch an indexed object
+    /// that `filter`'s needsCollision accepts; false means a sweep surely finds nothing here.
+    bool MayTouch(const btVector3& from, const btVector3& to, float radius,
+                  const btCollisionWorld::ConvexResultCallback& filter);
+
+private:
+    struct Entry {
+        btCollisionObject* object = nullptr;  // null once dropped
+        btTransform toLocal;                  // world to the object's frame
+        bool mesh = false;
+        std::uint32_t stamp = 0;  // the query that last looked at it
+        bool accepted = false;    // the callback's needsCollision in that query
+        btVector3 localFrom, localTo;
+    };
+    struct Item {
+        float low[3], high[3];  // world bounds, a little wider than the shape (m)
+        std::uint32_t entry;
+        std::int32_t triangle;  // index in its mesh; -1 for a whole shape
+        std::uint32_t id;       // its place in items_
+    };
+
+    struct Ray;
+
+    void AddObject(int entry);
+    void AddItem(const Item& item, const btVector3* triangle);
+    void Bin();
+    void MakeRuns();
+    void NextQuery();
+    bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
+    template <typename Accept, typename Reach, typename Hit>
+    bool ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit);
+    void TestItem(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
+    template <typename Callback>
+    static bool Accepts(const Entry& entry, const Callback& callback);
+
+    std::vector<Entry> entries_;
+    std::vector<Item> items_;
+    std::vector<btVector3> vertices_;  // three per item, in the object's frame (triangles only)
+    std::vector<std::uint32_t> itemStamp_;
+    std::vector<Item> wide_;  // items covering too many cells to bin
+    struct Run {
+        std::uint32_t entry;
+        std::uint32_t first, last;  // that object's items of one cell, in cellItems_
+        float low[3], high[3];      // their bounds together (m)
+    };
+    std::vector<std::uint32_t> cellStart_;  // each cell's runs, in runs_
+    std::vector<Run> runs_;
+    std::vector<Item> cellItems_;  // copies, cell by cell, so a ray reads one stretch of memory
+    float originX_ = 0, originZ_ = 0, cell_ = 4;
+    int columns_ = 0, rows_ = 0;
+    int dropped_ = 0;
+    std::uint32_t stamp_ = 0;
+};
