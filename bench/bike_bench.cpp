@@ -44,6 +44,7 @@ namespace {
 constexpr int kRacers = 12;
 constexpr float kBoxSpeed = 30;  // m/s: about the bikes' average round a lap
 constexpr int kWarmUp = 250;     // steps: off the grid and up to racing speed
+constexpr int kMeasured = 20000; // steps: 400 s of racing
 const std::string kAssets = std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/bench/")) + "/assets";
 
 // Keeps a box heading along the route at a racing pace, as a racer would be.
@@ -206,10 +207,12 @@ void BareBullet(benchmark::State& state, const char* track) {
 }
 }  // namespace
 
-// Side by side in one run, so the ratio compares like with like on this machine.
+// Side by side in one run, so the ratio compares like with like on this machine. The bikes'
+// pack crashes now and then, so their cost varies along a race: every run measures the same
+// 400 s of the same race (a few laps) instead of however many steps fill a time.
 BENCHMARK_CAPTURE(BareBullet, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(RuntimeBoxes, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BikesRacing, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RuntimeBoxes, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BareBullet, Forest, "Forest")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(RuntimeBoxes, Forest, "Forest")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BikesRacing, Forest, "Forest")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(RuntimeBoxes, Forest, "Forest")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, Forest, "Forest")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);

@@ -229,7 +229,7 @@ void PhysicsWorld::SyncObject(Collider* collider) {
     if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
         object->setWorldTransform(ToBullet(at, rotation));
         dynamics_->updateSingleAabb(object);
-            collider->posedAt_ = at;
+        collider->posedAt_ = at;
         collider->rotatedAt_ = rotation;
         if (!collider->owner_ && !collider->rayPending_) MarkPending(collider);
     }

@@ -93,7 +93,7 @@ Mesh TrackMeshBuilder::Shoulders() const {
 Mesh TrackMeshBuilder::Ground() const {
     Vector3 lo{1e30f, 0, 1e30f}, hi{-1e30f, 0, -1e30f};
     for (const TrackSample& s : geometry_.centreLine().samples()) lo = Vector3::Min(lo, s.position), hi = Vector3::Max(hi, s.position);
-    const float margin = 150, cell = 20;
+    const float margin = 150, cell = 10;
     const int nx = static_cast<int>(std::ceil((hi.x - lo.x + 2 * margin) / cell)), nz = static_cast<int>(std::ceil((hi.z - lo.z + 2 * margin) / cell));
     const Mesh::Rgba color = geometry_.data().shoulderSurface == "sand" ? Mesh::Rgba{0.7f, 0.62f, 0.42f, 1} : Mesh::Rgba{0.2f, 0.45f, 0.16f, 1};
     Mesh mesh;
