@@ -19,7 +19,7 @@ constexpr const char* kSwitchKey = "isEnabled";
 const bool registered = StaticState::Register([] { WaypointSeeker::OnChangeMode.Clear(); });
 
 Quaternion YawOnly(const Quaternion& rotation) {
-    return Quaternion::Euler(0, rotation.eulerAngles().y, 0);
+    return Quaternion::Euler(0, rotation.eulerAngleY(), 0);
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ void WaypointSeeker::Update() {
     const auto& path = _stats->path;
     auto next = static_cast<std::size_t>(_stats->currentNodeNumber) % path.size();
     if (path[next]) TurnCompass(path[next]->position());
-    currentAngle = Mathf::DeltaAngle(compass->eulerAngles().y, transform()->eulerAngles().y);
+    currentAngle = Mathf::DeltaAngle(compass->eulerAngleY(), transform()->eulerAngleY());
     if (std::fabs(currentAngle) > angleRange && isOut) TurnBike();
     if (fx && fx->activeSelf() != isOut) fx->SetActive(isOut);
 }

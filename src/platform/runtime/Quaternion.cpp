@@ -136,24 +136,48 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     return float(2 * std::atan2(vector, std::abs(double(d.w))) * kRad2Deg);
 }
 
+namespace {
+// The matrix entries the Euler read-back needs, in double as it reads them.
+struct EulerRows {
+    double qx, qy, qz, qw, sinPitch;
+    bool level;  // away from straight up or down: yaw and roll are apart
+};
+
+EulerRows ReadRows(const Quaternion& q) {
+    EulerRows r{q.x, q.y, q.z, q.w, 0, false};
+    double m12 = 2 * (r.qy * r.qz - r.qw * r.qx);
+    r.sinPitch = std::clamp(-m12, -1.0, 1.0);
+    r.level = std::abs(r.sinPitch) < 0.9999995;
+    return r;
+}
+
+double Yaw(const EulerRows& r) {
+    if (r.level) {
+        double m02 = 2 * (r.qx * r.qz + r.qw * r.qy), m22 = 1 - 2 * (r.qx * r.qx + r.qy * r.qy);
+        return std::atan2(m02, m22);
+    }
+    // Straight up or down: yaw and roll turn about the same axis, put it all in yaw.
+    double m00 = 1 - 2 * (r.qy * r.qy + r.qz * r.qz), m20 = 2 * (r.qx * r.qz - r.qw * r.qy);
+    return std::atan2(-m20, m00);
+}
+
+double Roll(const EulerRows& r) {
+    if (!r.level) return 0;
+    double m10 = 2 * (r.qx * r.qy + r.qw * r.qz), m11 = 1 - 2 * (r.qx * r.qx + r.qz * r.qz);
+    return std::atan2(m10, m11);
+}
+}  // namespace
+
 Vector3 Quaternion::eulerAngles() const {
     // Rows of the rotation matrix Ry * Rx * Rz, read back in that order.
-    double qx = x, qy = y, qz = z, qw = w;
-    double m02 = 2 * (qx * qz + qw * qy), m22 = 1 - 2 * (qx * qx + qy * qy);
-    double m10 = 2 * (qx * qy + qw * qz), m11 = 1 - 2 * (qx * qx + qz * qz);
-    double m12 = 2 * (qy * qz - qw * qx);
-    double sinPitch = std::clamp(-m12, -1.0, 1.0);
-    double pitch = std::asin(sinPitch), yaw, roll;
-    if (std::abs(sinPitch) < 0.9999995) {
-        yaw = std::atan2(m02, m22);
-        roll = std::atan2(m10, m11);
-    } else {  // straight up or down: yaw and roll turn about the same axis, put it all in yaw
-        double m00 = 1 - 2 * (qy * qy + qz * qz), m20 = 2 * (qx * qz - qw * qy);
-        yaw = std::atan2(-m20, m00);
-        roll = 0;
-    }
-    return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(yaw * kRad2Deg), WrapDegrees(roll * kRad2Deg)};
+    EulerRows rows = ReadRows(*this);
+    double pitch = std::asin(rows.sinPitch);
+    return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(Yaw(rows) * kRad2Deg), WrapDegrees(Roll(rows) * kRad2Deg)};
 }
+
+float Quaternion::eulerAngleY() const { return WrapDegrees(Yaw(ReadRows(*this)) * kRad2Deg); }
+
+float Quaternion::eulerAngleZ() const { return WrapDegrees(Roll(ReadRows(*this)) * kRad2Deg); }
 
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     Quaternion q = normalized();

@@ -65,10 +65,16 @@ public:
     Vector3 lossyScale() const;
     /// World rotation as Euler degrees, each 0..360.
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    /// eulerAngles().y alone: the world heading in degrees, 0..360.
+    float eulerAngleY() const { return rotation().eulerAngleY(); }
     /// Turns to world Euler degrees.
     void setEulerAngles(const Vector3& degrees) { setRotation(Quaternion::Euler(degrees)); }
     /// Local rotation as Euler degrees, each 0..360.
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    /// localEulerAngles().y alone, degrees 0..360.
+    float localEulerAngleY() const { return localRotation_.eulerAngleY(); }
+    /// localEulerAngles().z alone (roll), degrees 0..360.
+    float localEulerAngleZ() const { return localRotation_.eulerAngleZ(); }
     /// Sets the local rotation from Euler degrees.
     void setLocalEulerAngles(const Vector3& degrees) { setLocalRotation(Quaternion::Euler(degrees)); }
     /// World +Z of this transform (unit).

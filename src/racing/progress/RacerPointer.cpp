@@ -19,7 +19,7 @@ void RacerPointer::LateUpdate() {
         placed_ = true;
     }
     transform()->setPosition({at.x, wantedHeight, at.z});
-    transform()->setRotation(Quaternion::Euler(0.0f, target->eulerAngles().y, 0.0f));
+    transform()->setRotation(Quaternion::Euler(0.0f, target->eulerAngleY(), 0.0f));
 }
 
 }  // namespace Tarvik

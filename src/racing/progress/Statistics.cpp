@@ -107,7 +107,7 @@ void Statistics::RunClocks(float seconds) {
 
 void Statistics::CheckWrongWay(float seconds) {
     if (!target) return;
-    float difference = Mathf::Abs(target->eulerAngles().y - transform()->eulerAngles().y);
+    float difference = Mathf::Abs(target->eulerAngleY() - transform()->eulerAngleY());
     goingWrongway = wrongwayTimer >= kWrongWayDelay;
     if (!body_) body_ = GetComponent<Rigidbody>();
     float speed = body_ ? body_->velocity().magnitude() : 0.0f;
@@ -118,7 +118,7 @@ void Statistics::CheckWrongWay(float seconds) {
 void Statistics::CheckRespawn(float seconds) {
     if (finishedRace && knockedOut) return;
     RaceManager* race = RaceManager::instance;
-    float roll = transform()->localEulerAngles().z;
+    float roll = transform()->localEulerAngleZ();
     bool overturned = roll > 80 && roll < 280;
     if (!overturned && !(goingWrongway && race->forceWrongwayRespawn)) {
         reviveTimer = 0;

@@ -262,7 +262,7 @@ bool Motorbike_Controller::BothWheelsGrounded() const {
 
 void Motorbike_Controller::SteerHelper() {
     if (!BothWheelsGrounded()) return;
-    float heading = transform()->eulerAngles().y;
+    float heading = transform()->eulerAngleY();
     float change = heading - currentRotation;
     if (Mathf::Abs(change) < 10) {
         Quaternion turn = Quaternion::AngleAxis(change * steerHelper, Vector3::up());
@@ -354,7 +354,7 @@ void Motorbike_Controller::Lean(float seconds) {
     lean = Mathf::Lerp(lean, direction * yawRate * leanAmount, seconds * leanDamping);
     lean = Mathf::Clamp(lean, -maxLeanAngle, maxLeanAngle);
     Transform* body = chassis->transform();
-    body->setLocalRotation(Quaternion::Euler(0, body->localEulerAngles().y, lean));
+    body->setLocalRotation(Quaternion::Euler(0, body->localEulerAngleY(), lean));
     Vector3 angles = transform()->eulerAngles();
     transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
     rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
@@ -66,6 +69,24 @@ TEST(Quaternion, EulerAnglesRoundTripIncludingStraightUpAndDown) {
                 Quaternion q = Quaternion::Euler(x, y, z);
                 ASSERT_LT(Quaternion::Angle(q, Quaternion::Euler(q.eulerAngles())), 0.05f) << x << " " << y << " " << z;
             }
+}
+
+// Heading and roll alone are read by the per-step code; they must be the full read-back's,
+// bit for bit, straight up and down included, or races change.
+TEST(Quaternion, SingleEulerAnglesMatchTheFullReadBackExactly) {
+    std::vector<Quaternion> rotations = {Quaternion::Euler(90, 30, 20), Quaternion::Euler(270, 30, 20),
+                                         Quaternion::Euler(89.9999f, 10, 5), Quaternion{0, 0, 0, -1},
+                                         Quaternion{0.5f, 0.5f, 0.5f, 0.5f}, Quaternion{-0.0f, 0, 0, 1}};
+    for (float x = -180; x < 180; x += 23)
+        for (float y = -180; y < 180; y += 29)
+            for (float z = -180; z < 180; z += 31) rotations.push_back(Quaternion::Euler(x, y, z));
+    for (const Quaternion& q : rotations) {
+        Vector3 all = q.eulerAngles();
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(q.eulerAngleY()), std::bit_cast<std::uint32_t>(all.y))
+            << q.x << " " << q.y << " " << q.z << " " << q.w;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(q.eulerAngleZ()), std::bit_cast<std::uint32_t>(all.z))
+            << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
 }
 
 TEST(Quaternion, ComposeAppliesTheRightOperandFirst) {
