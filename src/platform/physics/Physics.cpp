@@ -28,6 +28,12 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                                             queriesHitTriggers, nullptr, hit);
 }
 
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, const Rigidbody* passed) {
+    return PhysicsWorld::Instance().Raycast(origin, direction, maxDistance, layerMask, queriesHitTriggers, nullptr,
+                                            hit, passed);
+}
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
     RaycastHit ignored;
     return Raycast(origin, direction, ignored, maxDistance, layerMask);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/physics/RaycastHit.h"
+
+class Rigidbody;
 #include "platform/runtime/Vector3.h"
 
 /// World-wide physics settings and queries.
@@ -20,6 +22,10 @@ public:
     /// A ray never hits a collider it starts inside; rays reach at most 100 km.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = 1e30f, int layerMask = kDefaultRaycastLayers);
+    /// As above, passing through the colliders of `passed` (a body probing from inside itself
+    /// need not be tested against its own shapes).
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                        int layerMask, const Rigidbody* passed);
     /// Whether anything is hit (see above).
     static bool Raycast(const Vector3& origin, const Vector3& direction,
                         float maxDistance = 1e30f, int layerMask = kDefaultRaycastLayers);

@@ -503,6 +503,7 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
     const btCollisionObject* self;
     unsigned mask;
     bool triggers;
+    const btCollisionObject* passed = nullptr;
     Collider* collider = nullptr;
     btVector3 normal;
 
@@ -511,7 +512,7 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!triggers && IsTrigger(object)) return false;
+        if ((!triggers && IsTrigger(object)) || &object == passed) return false;
         // A lone collider's layer is known before the shape walk: skip big meshes the mask leaves out.
         if (object.getUserIndex2() == PhysicsWorld::kColliderObject && !InMask(object)) return false;
         return !self || (&object != self && world.ShouldCollide(*self, object));
@@ -559,7 +560,7 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                           bool hitTriggers, const Rigidbody* self, RaycastHit& hit) {
+                           bool hitTriggers, const Rigidbody* self, RaycastHit& hit, const Rigidbody* passed) {
     Refresh();
     Vector3 unit = direction.normalized();
     maxDistance = std::min(maxDistance, kLongestRay);
@@ -567,6 +568,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     btVector3 from = ToBullet(origin), to = ToBullet(origin + unit * maxDistance);
     const btCollisionObject* selfObject = self && self->inWorld_ ? self->body_.get() : nullptr;
     NearestHit nearest(*this, selfObject, layerMask, hitTriggers);
+    if (passed && passed->inWorld_) nearest.passed = passed->body_.get();
     if (fastRays_) RayTest(from, to, nearest);
     else dynamics_->rayTest(from, to, nearest);
     if (!nearest.collider) return false;

@@ -47,9 +47,10 @@ public:
     /// Settles which colliders belong to which body after components came or went.
     void Refresh();
     /// Nearest hit of a ray (see Physics::Raycast); `self`, when given, is a body whose
-    /// own shapes and non-colliding partners the ray passes through.
+    /// own shapes and non-colliding partners the ray passes through; `passed`, when given, a
+    /// body whose own shapes alone it passes through.
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
-                 bool hitTriggers, const Rigidbody* self, RaycastHit& hit);
+                 bool hitTriggers, const Rigidbody* self, RaycastHit& hit, const Rigidbody* passed = nullptr);
     /// Whether Bullet should test the pair at all (layers, triggers, one body).
     bool ShouldCollide(const btCollisionObject& a, const btCollisionObject& b) const;
     /// The collider behind a Bullet object (child `child` of a body's compound).

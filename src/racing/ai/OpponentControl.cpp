@@ -184,7 +184,9 @@ bool OpponentControl::RacerHit(const Vector3& origin, const Vector3& direction, 
     RaycastHit hit;
     // Sensors look for racers and walls; leaving the road meshes out spares a long BVH walk.
     static const int mask = Physics::kDefaultRaycastLayers & ~LayerMask::GetMask("Track");
-    if (!Physics::Raycast(origin, direction, hit, reach, mask)) return false;
+    // The rays start inside the rider's own bike, which they could never hit: not tested.
+    const Rigidbody* own = bike_controller ? bike_controller->rigid : nullptr;
+    if (!Physics::Raycast(origin, direction, hit, reach, mask, own)) return false;
     any = true;
     Transform* other = hit.transform();
     if (!other || !hit.collider || hit.collider->gameObject()->layer == LayerMask::kIgnoreCollision) return false;

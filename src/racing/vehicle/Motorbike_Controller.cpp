@@ -305,7 +305,7 @@ void Motorbike_Controller::Slipstream() {
     // road itself.
     static const int mask = Physics::kDefaultRaycastLayers & ~(1 << LayerMask::kIgnoreCollision) &
                             ~LayerMask::GetMask("Track");
-    if (!Physics::Raycast(origin, forward, hit, slipstreamRayLength, mask)) return;
+    if (!Physics::Raycast(origin, forward, hit, slipstreamRayLength, mask, rigid)) return;
     Transform* other = hit.transform();
     if (!other || other->root() == transform()->root()) return;
     // Another racer's bike: its root drives with a controller of its own.

@@ -120,3 +120,17 @@ TEST_F(PhysicsTest, RayFromInsideABodyDoesNotHitThatBody) {
     ASSERT_TRUE(Physics::Raycast({0, 2, 0}, Vector3::down(), hit, 50));
     EXPECT_EQ(hit.collider->name(), "Road");
 }
+
+TEST_F(PhysicsTest, RayPassingABodyMissesOnlyThatBody) {
+    MakeRoad();
+    Rigidbody* racer = MakeBox({0, 2, 0}, 1, {1, 1, 4}, "Racer");
+    MakeBox({0, 2, 10}, 1, {1, 1, 1}, "Ahead");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, -5}, Vector3::forward(), hit, 50));
+    EXPECT_EQ(hit.collider->name(), "Racer");
+    ASSERT_TRUE(Physics::Raycast({0, 2, -5}, Vector3::forward(), hit, 50, Physics::kDefaultRaycastLayers, racer));
+    EXPECT_EQ(hit.collider->name(), "Ahead");
+    EXPECT_NEAR(hit.distance, 14.5f, 1e-3f);
+    // Layers still count: a passed body does not make the ray see past everything.
+    EXPECT_FALSE(Physics::Raycast({0, 2, -5}, Vector3::forward(), hit, 50, 0, racer));
+}
