@@ -54,11 +54,12 @@ void ProgressTracker::FollowRoute(float seconds) {
     Vector3 position = transform()->position();
     if (seconds > 0) speed = Mathf::Lerp(speed, Vector3::Distance(lastPosition, position) / seconds, seconds);
     target->setPosition(circuit->GetRoutePosition(progressDistance + lookAheadForTargetOffset +
-                                                  lookAheadForTargetFactor * speed));
+                                                  lookAheadForTargetFactor * speed,
+                                                  targetSegment_));
     Vector3 ahead = circuit->GetRoutePoint(progressDistance + lookAheadForSpeedOffset +
-                                           lookAheadForSpeedFactor * speed).direction;
+                                           lookAheadForSpeedFactor * speed, aheadSegment_).direction;
     if (ahead.sqrMagnitude() > 0) target->setRotation(Quaternion::LookRotation(ahead));
-    RoutePoint point = circuit->GetRoutePoint(progressDistance);
+    RoutePoint point = circuit->GetRoutePoint(progressDistance, progressSegment_);
     Vector3 delta = point.position - position;
     float along = Vector3::Dot(delta, point.direction);
     if (along < 0) progressDistance += delta.magnitude() * 0.5f;

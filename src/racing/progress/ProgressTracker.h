@@ -38,6 +38,9 @@ public:
 private:
     void FollowRoute(float seconds);
     void UpdateCompletion();
+
+    // Route segments of the last look-ups, where the next ones start searching.
+    int targetSegment_ = -1, aheadSegment_ = -1, progressSegment_ = -1;
 };
 
 }  // namespace Tarvik

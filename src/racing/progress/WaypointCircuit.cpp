@@ -47,13 +47,39 @@ float WaypointCircuit::Length() {
 }
 
 Vector3 WaypointCircuit::GetRoutePosition(float dist) {
+    int hint = -1;
+    return GetRoutePosition(dist, hint);
+}
+
+Vector3 WaypointCircuit::GetRoutePosition(float dist, int& hint) {
     float length = Length();
     if (length <= 0) return points.empty() ? Vector3() : points.front();
     dist = Mathf::Repeat(dist, length);
+    hint = SegmentFrom(dist, hint);
+    return PositionInSegment(dist, hint);
+}
+
+// The first cached point not short of `dist` (among the first n), exactly as a bisection would
+// find it; a racer moves a few metres a frame, so the point of its last call is nearly always it.
+int WaypointCircuit::SegmentFrom(float dist, int hint) const {
     int n = numPoints;
-    // Cumulative distances never decrease: the first not short of `dist` by bisection.
+    auto fits = [&](int point) {
+        return (point == 0 || distances[static_cast<size_t>(point - 1)] < dist) &&
+               (point == n || distances[static_cast<size_t>(point)] >= dist);
+    };
+    if (hint >= 0 && hint <= n) {
+        for (int step = 0; step < 3; ++step) {
+            if (fits(hint)) return hint;
+            if (hint < n && distances[static_cast<size_t>(hint)] < dist) ++hint;
+            else if (hint > 0) --hint;
+        }
+    }
     auto first = distances.begin();
-    int point = static_cast<int>(std::lower_bound(first, first + n, dist) - first);
+    return static_cast<int>(std::lower_bound(first, first + n, dist) - first);
+}
+
+Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
+    int n = numPoints;
     p1n = ((point - 1) + n) % n;
     p2n = point % n;
     p0n = ((point - 2) + n) % n;
@@ -67,8 +93,14 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
-    Vector3 p1 = GetRoutePosition(dist);
-    Vector3 p2 = GetRoutePosition(dist + 0.1f);
+    int hint = -1;
+    return GetRoutePoint(dist, hint);
+}
+
+RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
+    Vector3 p1 = GetRoutePosition(dist, hint);
+    int ahead = hint;
+    Vector3 p2 = GetRoutePosition(dist + 0.1f, ahead);
     return {p1, (p2 - p1).normalized()};
 }
 

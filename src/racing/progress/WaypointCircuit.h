@@ -43,8 +43,16 @@ public:
     Vector3 GetRoutePosition(float dist);
     /// The position at `dist` and the unit direction towards 0.1 m further on.
     RoutePoint GetRoutePoint(float dist);
+    /// As GetRoutePosition, starting the segment search at `hint` (a node index the caller
+    /// keeps between calls) and leaving there the segment found; same result for any hint.
+    Vector3 GetRoutePosition(float dist, int& hint);
+    /// As GetRoutePoint, with a remembered segment as for GetRoutePosition.
+    RoutePoint GetRoutePoint(float dist, int& hint);
 
 private:
+    int SegmentFrom(float dist, int hint) const;
+    Vector3 PositionInSegment(float dist, int point);
+
     float length_ = 0;
     // Scratch of the spline evaluation, kept as the design names it.
     int p0n = 0, p1n = 0, p2n = 0, p3n = 0;

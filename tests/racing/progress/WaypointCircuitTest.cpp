@@ -42,3 +42,28 @@ TEST(WaypointCircuit, OneNodeIsNoRoute) {
     EXPECT_TRUE(circuit->distances.empty());
     EXPECT_EQ(circuit->GetRoutePosition(50), (Vector3{0, 0, 0}));
 }
+
+TEST(WaypointCircuit, ARememberedSegmentNeverChangesThePoint) {
+    platform::testing::Sandbox sandbox;
+    // Uneven sides and one node doubled, so that two cached distances are equal.
+    const Vector3 at[] = {{0, 0, 0}, {0, 0, 30}, {0, 0, 30}, {80, 2, 45}, {90, 0, -20}, {40, 1, -35}};
+    auto* route = GameObject::Create("Path");
+    for (const Vector3& p : at) GameObject::Create("Node", route->transform())->transform()->setPosition(p);
+    WaypointCircuit* circuit = route->AddComponent<WaypointCircuit>();
+    float length = circuit->Length();
+    const float probes[] = {0, 30, 30.0001f, 29.9999f, length, length - 0.05f, 0.05f, -12, length * 2.5f, 117.3f};
+    for (int hint : {-1, 0, 1, 2, 3, 5, 6, 40}) {
+        for (float dist : probes) {
+            int kept = hint;
+            EXPECT_EQ(circuit->GetRoutePosition(dist, kept), circuit->GetRoutePosition(dist)) << dist << " from " << hint;
+            Tarvik::RoutePoint plain = circuit->GetRoutePoint(dist);
+            Tarvik::RoutePoint hinted = circuit->GetRoutePoint(dist, kept);
+            EXPECT_EQ(hinted.position, plain.position) << dist << " from " << hint;
+            EXPECT_EQ(hinted.direction, plain.direction) << dist << " from " << hint;
+        }
+    }
+    // Walking the lap in small steps with one remembered segment, as a racer does.
+    int kept = -1;
+    for (float dist = -3; dist < length * 2; dist += 1.7f)
+        ASSERT_EQ(circuit->GetRoutePosition(dist, kept), circuit->GetRoutePosition(dist)) << dist;
+}
