@@ -80,10 +80,11 @@ int WaypointCircuit::SegmentFrom(float dist, int hint) const {
 
 Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
     int n = numPoints;
-    p1n = ((point - 1) + n) % n;
-    p2n = point % n;
-    p0n = ((point - 2) + n) % n;
-    p3n = (point + 1) % n;
+    // 0 <= point <= n, so each index wraps at most once: no division needed.
+    p1n = point >= 1 ? point - 1 : point - 1 + n;
+    p2n = point == n ? 0 : point;
+    p0n = point >= 2 ? point - 2 : point - 2 + n;
+    p3n = point + 1 >= n ? point + 1 - n : point + 1;
     i = Mathf::InverseLerp(distances[static_cast<size_t>(p1n)], distances[static_cast<size_t>(point)], dist);
     P0 = points[static_cast<size_t>(p0n)];
     P1 = points[static_cast<size_t>(p1n)];

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
 
 namespace Tarvik {
@@ -479,6 +480,12 @@ void RaceManager::ChangeLayer(Transform* racer, const std::string& layerName) {
 namespace {
 // At least two digits, as "{:02}" writes them; `value` is never negative here.
 char* PutTwoDigits(char* at, long long value) {
+    if (value < 100) {  // nearly every clock: no digit loop
+        int small = static_cast<int>(value);
+        *at++ = static_cast<char>('0' + small / 10);
+        *at++ = static_cast<char>('0' + small % 10);
+        return at;
+    }
     char digits[20];
     int count = 0;
     do {
@@ -511,7 +518,10 @@ void RaceManager::FormatTime(float time, std::string& text) {
     at = PutTwoDigits(at, seconds);
     *at++ = ':';
     at = PutTwoDigits(at, hundredths);
-    text.assign(buffer, at);
+    auto size = static_cast<size_t>(at - buffer);
+    // Same length as the clock's text already there: overwrite it in place.
+    if (text.size() == size) std::memcpy(text.data(), buffer, size);
+    else text.assign(buffer, at);
 }
 
 }  // namespace Tarvik
