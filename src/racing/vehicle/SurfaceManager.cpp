@@ -3,18 +3,18 @@
 namespace Tarvik {
 
 namespace {
-const SurfaceRow* Find(const std::vector<SurfaceRow>& rows, const std::string& name) {
+const SurfaceRow* Find(const std::vector<SurfaceRow>& rows, std::string_view name) {
     for (const auto& row : rows)
         if (row.match == name) return &row;
     return nullptr;
 }
 }  // namespace
 
-const SurfaceRow* SurfaceManager::FindPhysicMaterial(const std::string& materialName) const {
+const SurfaceRow* SurfaceManager::FindPhysicMaterial(std::string_view materialName) const {
     return Find(physicMaterialSurface, materialName);
 }
 
-const SurfaceRow* SurfaceManager::FindTerrain(const std::string& textureName) const {
+const SurfaceRow* SurfaceManager::FindTerrain(std::string_view textureName) const {
     return Find(terrainSurfaceTypes, textureName);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/runtime/Component.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Prefab;
@@ -31,9 +32,9 @@ public:
     std::vector<SurfaceRow> physicMaterialSurface;
 
     /// The material row whose material is called `materialName`; null when none.
-    const SurfaceRow* FindPhysicMaterial(const std::string& materialName) const;
+    const SurfaceRow* FindPhysicMaterial(std::string_view materialName) const;
     /// The terrain row for texture `textureName`; null when none.
-    const SurfaceRow* FindTerrain(const std::string& textureName) const;
+    const SurfaceRow* FindTerrain(std::string_view textureName) const;
 };
 
 }  // namespace Tarvik

@@ -15,14 +15,16 @@
 #include "racing/vehicle/Skidmarks.h"
 #include "racing/vehicle/SurfaceManager.h"
 
+#include <string_view>
+
 namespace Tarvik {
 
 namespace {
 // A material copied onto a collider carries this suffix; rows name the original.
-std::string BaseName(const std::string& name) {
-    const std::string suffix = " (Instance)";
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return name.substr(0, name.size() - suffix.size());
+// A view into the material's own name: read every frame, so never copied.
+std::string_view BaseName(std::string_view name) {
+    constexpr std::string_view suffix = " (Instance)";
+    if (name.ends_with(suffix)) name.remove_suffix(suffix.size());
     return name;
 }
 }  // namespace
