@@ -2,6 +2,7 @@
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/CollisionDispatcher.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
@@ -68,7 +69,7 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
 
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      dispatcher_(std::make_unique<CollisionDispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<Filter>(this)),
@@ -117,6 +118,18 @@ void PhysicsWorld::Step(float seconds) {
 }
 
 void PhysicsWorld::DispatchContacts() { contacts_.Dispatch(); }
+
+bool PhysicsWorld::fastContacts() const { return dispatcher_->shortcut(); }
+
+void PhysicsWorld::setFastContacts(bool value) { dispatcher_->setShortcut(value); }
+
+long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
+
+bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const {
+    const Collider* collider = ColliderOf(&mesh, -1);
+    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
+    return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+}
 
 void PhysicsWorld::BeforeStep(float seconds) {
     btVector3 gravity = ToBullet(Physics::gravity);

@@ -46,6 +46,10 @@ public:
     /// that `filter`'s needsCollision accepts; false means a sweep surely finds nothing here.
     bool MayTouch(const btVector3& from, const btVector3& to, float radius,
                   const btCollisionWorld::ConvexResultCallback& filter);
+    /// Whether entry `entry` may have something within the world box `low`..`high` (m);
+    /// false means none of its triangles' (or its shape's) bounds meet the box. A dropped
+    /// entry may have anything anywhere.
+    bool MayOverlap(int entry, const btVector3& low, const btVector3& high) const;
 
 private:
     struct Entry {
