@@ -267,10 +267,14 @@ void StaticRayGrid::NextQuery() {
 }
 
 void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+    if (!items_.empty()) RayTest(from, to, BroadphaseRay(from, to), callback);
+}
+
+void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, const BroadphaseRay& broadphase,
+                            btCollisionWorld::RayResultCallback& callback) {
     if (items_.empty()) return;
     NextQuery();
     const Ray ray(from, to);
-    const BroadphaseRay broadphase(from, to);
     auto accept = [&](std::uint32_t index) {
         Entry& entry = entries_[index];
         if (entry.stamp == stamp_) return entry.accepted;

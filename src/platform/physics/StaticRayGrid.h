@@ -42,6 +42,9 @@ public:
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
+    /// The same, with the segment's broadphase ray made already.
+    void RayTest(const btVector3& from, const btVector3& to, const BroadphaseRay& broadphase,
+                 btCollisionWorld::RayResultCallback& callback);
     /// Whether a sphere of `radius` (m) swept from `from` to `to` may touch an indexed object
     /// that `filter`'s needsCollision accepts; false means a sweep surely finds nothing here.
     bool MayTouch(const btVector3& from, const btVector3& to, float radius,
