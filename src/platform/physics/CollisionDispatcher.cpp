@@ -34,6 +34,30 @@ bool BodyAndMesh(const btBroadphasePair& pair, const btCollisionObject*& body, c
            body->getCollisionShape()->isCompound() && mesh->isStaticObject() &&
            mesh->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
 }
+
+// Whether Bullet's pass would keep each child's algorithm as it is (none made, rebuilt or
+// dropped); `low`..`high` get the children's bounds together (m).
+bool ChildrenSettled(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                     const btCollisionObject& mesh, btVector3& low, btVector3& high) {
+    const auto& compound = *static_cast<const btCompoundShape*>(body.getCollisionShape());
+    const int children = compound.getNumChildShapes();
+    if (compound.getUpdateRevision() != CompoundPeek::Revision(algorithm) || CompoundPeek::Children(algorithm) != children)
+        return false;
+    btVector3 meshLow, meshHigh;
+    mesh.getCollisionShape()->getAabb(mesh.getWorldTransform(), meshLow, meshHigh);
+    low = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    high = -low;
+    for (int i = 0; i < children; ++i) {
+        btVector3 childLow, childHigh;
+        compound.getChildShape(i)->getAabb(body.getWorldTransform() * compound.getChildTransform(i), childLow, childHigh);
+        // Bullet makes a child's algorithm while the child's bounds meet the mesh's, and drops it after.
+        if (TestAabbAgainstAabb2(childLow, childHigh, meshLow, meshHigh) != (algorithm.getChildAlgorithm(i) != nullptr))
+            return false;
+        low.setMin(childLow);
+        high.setMax(childHigh);
+    }
+    return true;
+}
 }  // namespace
 
 CollisionDispatcher::CollisionDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world)
@@ -57,20 +81,8 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
         return false;
     // A compound against anything but a compound is Bullet's compound algorithm.
     auto& algorithm = static_cast<btCompoundCollisionAlgorithm&>(*pair.m_algorithm);
-    const auto& compound = *static_cast<const btCompoundShape*>(body->getCollisionShape());
-    const int children = compound.getNumChildShapes();
-    if (compound.getUpdateRevision() != CompoundPeek::Revision(algorithm) || CompoundPeek::Children(algorithm) != children)
-        return false;
-    btVector3 meshLow, meshHigh, low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
-    mesh->getCollisionShape()->getAabb(mesh->getWorldTransform(), meshLow, meshHigh);
-    for (int i = 0; i < children; ++i) {
-        btVector3 childLow, childHigh;
-        compound.getChildShape(i)->getAabb(body->getWorldTransform() * compound.getChildTransform(i), childLow, childHigh);
-        if (TestAabbAgainstAabb2(childLow, childHigh, meshLow, meshHigh) != (algorithm.getChildAlgorithm(i) != nullptr))
-            return false;
-        low.setMin(childLow);
-        high.setMax(childHigh);
-    }
+    btVector3 low, high;
+    if (!ChildrenSettled(algorithm, *body, *mesh, low, high)) return false;
     manifolds_.resize(0);
     algorithm.getAllContactManifolds(manifolds_);
     btScalar reach = 0;
