@@ -122,18 +122,23 @@ void SpawnBike(int index) {
 
 void BM_TwelveBikesOnWheelColliders(benchmark::State& state) {
     platform::testing::Sandbox sandbox;
+    PhysicsWorld& world = PhysicsWorld::Instance();
+    world.setFastContacts(state.range(0) != 0);
     Road road = MakeRoad();
     GameObject::Create("Road")->AddComponent<MeshCollider>()->SetMesh(road.vertices, road.triangles);
     for (int i = 0; i < kBikes; ++i) SpawnBike(i);
     for (int i = 0; i < 250; ++i) PlayerLoop::Frame(0.02);  // settle and get up to speed
     long before = allocations;
+    long long skippedBefore = world.skippedPairs();
     for (auto _ : state) MeasuredFrame();  // one fixed step a frame
     state.counters["allocs_per_step"] = static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+    state.counters["skipped_per_step"] =
+        static_cast<double>(world.skippedPairs() - skippedBefore) / static_cast<double>(state.iterations());
     float speed = 0;
     for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();
     state.counters["mean_speed_mps"] = speed / kBikes;
 }
-BENCHMARK(BM_TwelveBikesOnWheelColliders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwelveBikesOnWheelColliders)->ArgName("shortcut")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_BareBulletTwelveBoxesTwoRays(benchmark::State& state) {
     Road road = MakeRoad();

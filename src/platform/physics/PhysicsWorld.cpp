@@ -2,6 +2,7 @@
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/CollisionDispatcher.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
@@ -12,6 +13,7 @@
 #include "platform/runtime/StaticState.h"
 #include "platform/runtime/Transform.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -68,7 +70,7 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
 
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      dispatcher_(std::make_unique<CollisionDispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<Filter>(this)),
@@ -117,6 +119,18 @@ void PhysicsWorld::Step(float seconds) {
 }
 
 void PhysicsWorld::DispatchContacts() { contacts_.Dispatch(); }
+
+bool PhysicsWorld::fastContacts() const { return dispatcher_->shortcut(); }
+
+void PhysicsWorld::setFastContacts(bool value) { dispatcher_->setShortcut(value); }
+
+long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
+
+bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const {
+    const Collider* collider = ColliderOf(&mesh, -1);
+    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
+    return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+}
 
 void PhysicsWorld::BeforeStep(float seconds) {
     btVector3 gravity = ToBullet(Physics::gravity);
@@ -497,6 +511,10 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject& a, const btCollisionOb
 namespace {
 // The longest ray Bullet is asked about (m): beyond this single precision gives up anyway.
 constexpr float kLongestRay = 100000.0f;
+// Added round a ray's bounds for a quick cull, far past the rounding of Bullet's ray–box
+// sums: m, and a share of the ray's length and distance from the origin.
+constexpr float kBoundsSlack = 0.01f;
+constexpr float kRelativeSlack = 1e-5f;
 
 struct NearestHit : btCollisionWorld::RayResultCallback {
     const PhysicsWorld& world;
@@ -547,11 +565,21 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 // bounds the ray meets, through the same callback and the same per-object tests.
 void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
     if (moversStale_) CollectMovers();
-    staticRays_.RayTest(from, to, callback);
-    const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
     const StaticRayGrid::BroadphaseRay broadphase(from, to);
+    staticRays_.RayTest(from, to, broadphase, callback);
+    const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    const btVector3 reach = (high - low).absolute() + from.absolute();
+    const btScalar slack = kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z());
+    low -= btVector3(slack, slack, slack);
+    high += btVector3(slack, slack, slack);
     for (btCollisionObject* object : movers_) {
         if (callback.m_closestHitFraction == 0) return;
+        btVector3 leafLow, leafHigh;
+        StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
+        if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
         if (!broadphase.Offers(*object)) continue;  // Bullet's own cull
         if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),

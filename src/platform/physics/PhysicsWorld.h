@@ -9,7 +9,7 @@
 #include <vector>
 
 class btBroadphaseInterface;
-class btCollisionDispatcher;
+class CollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -61,6 +61,15 @@ public:
     /// Bullet's broadphase; both give the same hits, the grid is faster for short rays.
     bool fastRays() const { return fastRays_; }
     void setFastRays(bool value) { fastRays_ = value; }
+    /// Whether a body skips Bullet's narrowphase against a static mesh while the ray grid
+    /// shows no triangle of it near (true, the default); both give the same contacts.
+    bool fastContacts() const;
+    void setFastContacts(bool value);
+    /// Body–mesh pairs that skipped the narrowphase so far.
+    long long skippedPairs() const;
+    /// False when the grid surely holds no triangle of the static mesh `mesh` within the
+    /// world box `low`..`high` (m); true when one may be there or the grid does not know.
+    bool MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const;
     /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
     int gridColliders() const { return staticRays_.entries() - staticRays_.dropped(); }
 
@@ -104,7 +113,7 @@ private:
     void SettleRays();
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<CollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     struct Filter;

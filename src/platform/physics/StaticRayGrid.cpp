@@ -267,10 +267,14 @@ void StaticRayGrid::NextQuery() {
 }
 
 void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+    if (!items_.empty()) RayTest(from, to, BroadphaseRay(from, to), callback);
+}
+
+void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, const BroadphaseRay& broadphase,
+                            btCollisionWorld::RayResultCallback& callback) {
     if (items_.empty()) return;
     NextQuery();
     const Ray ray(from, to);
-    const BroadphaseRay broadphase(from, to);
     auto accept = [&](std::uint32_t index) {
         Entry& entry = entries_[index];
         if (entry.stamp == stamp_) return entry.accepted;
@@ -309,6 +313,39 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
         return entry.accepted;
     };
     return ForItems(ray, radius, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
+}
+
+namespace {
+template <typename Box>
+bool Overlaps(const Box& box, const btVector3& low, const btVector3& high) {
+    for (int a = 0; a < 3; ++a)
+        if (box.low[a] > high[a] || box.high[a] < low[a]) return false;
+    return true;
+}
+}  // namespace
+
+bool StaticRayGrid::MayOverlap(int entry, const btVector3& low, const btVector3& high) const {
+    if (entry < 0 || static_cast<size_t>(entry) >= entries_.size() || !entries_[static_cast<size_t>(entry)].object)
+        return true;
+    const auto index = static_cast<std::uint32_t>(entry);
+    for (const Item& item : wide_)
+        if (item.entry == index && Overlaps(item, low, high)) return true;
+    if (items_.empty()) return false;
+    int c0 = Clamp(static_cast<int>(std::floor((low.x() - originX_) / cell_)), columns_);
+    int c1 = Clamp(static_cast<int>(std::floor((high.x() - originX_) / cell_)), columns_);
+    int r0 = Clamp(static_cast<int>(std::floor((low.z() - originZ_) / cell_)), rows_);
+    int r1 = Clamp(static_cast<int>(std::floor((high.z() - originZ_) / cell_)), rows_);
+    for (int r = r0; r <= r1; ++r) {
+        const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
+        const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
+        for (; run < end; ++run) {
+            if (run->entry != index || !Overlaps(*run, low, high)) continue;
+            const Item* last = cellItems_.data() + run->last;
+            for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
+                if (Overlaps(*item, low, high)) return true;
+        }
+    }
+    return false;
 }
 
 // Narrows [t0, t1] to where the ray is over the grid (widened by `slack` m); false when never.

@@ -42,10 +42,17 @@ public:
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
+    /// The same, with the segment's broadphase ray made already.
+    void RayTest(const btVector3& from, const btVector3& to, const BroadphaseRay& broadphase,
+                 btCollisionWorld::RayResultCallback& callback);
     /// Whether a sphere of `radius` (m) swept from `from` to `to` may touch an indexed object
     /// that `filter`'s needsCollision accepts; false means a sweep surely finds nothing here.
     bool MayTouch(const btVector3& from, const btVector3& to, float radius,
                   const btCollisionWorld::ConvexResultCallback& filter);
+    /// Whether entry `entry` may have something within the world box `low`..`high` (m);
+    /// false means none of its triangles' (or its shape's) bounds meet the box. A dropped
+    /// entry may have anything anywhere.
+    bool MayOverlap(int entry, const btVector3& low, const btVector3& high) const;
 
 private:
     struct Entry {

@@ -1,0 +1,138 @@
+#include "PhysicsFixture.h"
+
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/runtime/StaticState.h"
+#include "platform/runtime/Time.h"
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> log;
+
+// Writes each collision enter with its contact count and first point, bit for bit.
+class EnterLog : public Component {
+public:
+    void OnCollisionEnter(const Collision& collision) override {
+        std::ostringstream line;
+        line.precision(9);
+        line << Time::frameCount() << " " << name() << " hits " << collision.collider->name() << " "
+             << collision.contacts.size();
+        if (!collision.contacts.empty()) {
+            const Vector3& p = collision.contacts.front().point;
+            line << " at " << p.x << "," << p.y << "," << p.z;
+        }
+        log.push_back(line.str());
+    }
+};
+
+struct Outcome {
+    std::vector<std::string> enters;
+    std::vector<float> poses;  // every body's position and rotation after every step
+    long long skipped = 0;
+};
+
+class MeshShortcutTest : public PhysicsTest {
+protected:
+    // Rolling ground of many small triangles, `half` m each way, with a tall wall along one
+    // side so the mesh's bounds hold every body, as a whole track's do.
+    static void MakeHills(float half) {
+        std::vector<Vector3> vertices;
+        std::vector<int> triangles;
+        const int n = static_cast<int>(half);
+        for (int r = 0; r <= n; ++r)
+            for (int c = 0; c <= n; ++c) {
+                float x = -half + 2.0f * c, z = -half + 2.0f * r;
+                vertices.push_back({x, 0.3f * std::sin(x * 0.4f) * std::cos(z * 0.3f), z});
+            }
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                int a = r * (n + 1) + c, b = a + 1, d = a + n + 1, e = d + 1;
+                triangles.insert(triangles.end(), {a, d, b, b, d, e});
+            }
+        const int base = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), {{-half, 0, half}, {half, 0, half}, {half, 15, half}, {-half, 15, half}});
+        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        auto* mesh = GameObject::Create("Hills")->AddComponent<MeshCollider>();
+        mesh->SetMesh(vertices, triangles);
+    }
+
+    static Rigidbody* Logged(Rigidbody* body) {
+        body->gameObject()->AddComponent<EnterLog>();
+        return body;
+    }
+
+    // Bodies resting, sliding, bouncing, tumbling and falling onto the hills and a kerb.
+    static std::vector<Rigidbody*> MakeScene() {
+        MakeHills(20);
+        MakeRoad(0.2f, 3, "Kerb")->transform()->setPosition({8, 0, 8});
+        std::vector<Rigidbody*> bodies;
+        bodies.push_back(Logged(MakeBox({0, 0.9f, 0}, 5, {1, 1, 2}, "Resting")));
+        Rigidbody* slider = Logged(MakeBox({-10, 0.8f, -4}, 5, {1, 0.5f, 2}, "Sliding"));
+        slider->setVelocity({9, 0, 1});
+        bodies.push_back(slider);
+        GameObject* ball = GameObject::Create("Bouncing");
+        ball->transform()->setPosition({4, 4, -6});
+        auto* sphere = ball->AddComponent<SphereCollider>();
+        sphere->setRadius(0.4f);
+        PhysicMaterial* rubber = PhysicMaterial::Get("Rubber");
+        rubber->bounciness = 0.9f;
+        sphere->setMaterial(rubber);
+        auto* bouncer = ball->AddComponent<Rigidbody>();
+        bouncer->setVelocity({1, 0, 2});
+        bodies.push_back(Logged(bouncer));
+        Rigidbody* tumbler = Logged(MakeBox({6, 1.5f, 6}, 3, {0.5f, 0.5f, 1.5f}, "Tumbling"));
+        auto* nose = GameObject::Create("Nose", tumbler->transform())->AddComponent<BoxCollider>();
+        nose->setCenter({0, 0.4f, 0.6f});
+        nose->setSize({0.3f, 0.3f, 0.3f});
+        tumbler->setVelocity({2, 5, 3});
+        tumbler->setAngularVelocity({3, 1, 4});
+        bodies.push_back(tumbler);
+        bodies.push_back(Logged(MakeBox({-6, 12, 6}, 2, Vector3::one(), "Falling")));
+        return bodies;
+    }
+
+    Outcome Simulate(bool fast) {
+        StaticState::ResetAll();
+        log.clear();
+        PhysicsWorld::Instance().setFastContacts(fast);
+        std::vector<Rigidbody*> bodies = MakeScene();
+        Outcome run;
+        for (int step = 0; step < 250; ++step) {
+            Steps(1);
+            for (Rigidbody* body : bodies) {
+                Vector3 p = body->transform()->position();
+                Quaternion q = body->transform()->rotation();
+                run.poses.insert(run.poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+            }
+        }
+        run.enters = log;
+        run.skipped = PhysicsWorld::Instance().skippedPairs();
+        return run;
+    }
+};
+}  // namespace
+
+TEST_F(MeshShortcutTest, SkippingFarMeshesKeepsEveryContactAndPose) {
+    Outcome bullet = Simulate(false);
+    Outcome fast = Simulate(true);
+    EXPECT_EQ(bullet.skipped, 0);
+    EXPECT_GT(fast.skipped, 100);  // airborne bodies skip the hills most steps
+    ASSERT_EQ(fast.poses.size(), bullet.poses.size());
+    for (size_t i = 0; i < fast.poses.size(); ++i)
+        ASSERT_EQ(fast.poses[i], bullet.poses[i]) << "value " << i % 7 << " of body " << i / 7 % 5 << " after step "
+                                                  << i / 35;
+    EXPECT_EQ(fast.enters, bullet.enters);
+    // Every kind of body met the ground, and the ball came back down on it after bouncing.
+    for (const char* who : {"Resting", "Sliding", "Bouncing", "Tumbling", "Falling"}) {
+        int hits = 0;
+        for (const std::string& line : fast.enters) hits += line.find(std::string(" ") + who + " hits") != std::string::npos;
+        EXPECT_GE(hits, std::string(who) == "Bouncing" ? 2 : 1) << who;
+    }
+}
