@@ -73,12 +73,21 @@ void Wheels::ReadSurface(bool grounded) {
         skidAudioSource->clip = row->skidSound;
         skidAudioSource->Play();
     }
-    Transform* effect = row->skidParticle ? transform()->Find(row->skidParticle->name() + "(Clone)") : nullptr;
+    Transform* effect = row->skidParticle ? transform()->Find(EffectChildName(row->skidParticle)) : nullptr;
     particleToEmit = effect ? effect->gameObject()->GetComponentInChildren<EffectEmitter>(true) : nullptr;
     useSkidmarks = row->allowSkidmark;
     wheelOnPenaltySurface = row->isPenaltySurface;
     offRoad = row->surfaceType == SurfaceType::OffRoad;
     ApplyMaterialRow(offRoad);
+}
+
+const std::string& Wheels::EffectChildName(const Prefab* effect) {
+    // Built once per change of effect: joining the name every frame would allocate.
+    if (effect->name() != effectSource_) {
+        effectSource_ = effect->name();
+        effectChild_ = effectSource_ + "(Clone)";
+    }
+    return effectChild_;
 }
 
 void Wheels::ApplyMaterialRow(bool offRoad) {

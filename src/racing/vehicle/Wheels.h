@@ -8,6 +8,7 @@
 
 class AudioSource;
 class PhysicMaterial;
+class Prefab;
 class WaypointSeeker;
 class WheelCollider;
 
@@ -50,6 +51,10 @@ private:
     void ReadSurface(bool grounded);
     void ApplyMaterialRow(bool offRoad);
     void MakeSkidEffects(bool grounded);
+    const std::string& EffectChildName(const Prefab* effect);
+
+    // The effect child's name for the latest row, rebuilt only when the row's effect changes.
+    std::string effectSource_, effectChild_;
 };
 
 }  // namespace Tarvik
