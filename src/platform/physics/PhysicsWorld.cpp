@@ -394,7 +394,7 @@ void PhysicsWorld::Detach(Collider* collider) {
         for (int i = compound.getNumChildShapes() - 1; i >= 0; --i) {
             if (owner->shapeColliders_[static_cast<size_t>(i)] != collider) continue;
             compound.removeChildShapeByIndex(i);  // moves the last child into i
-                    owner->shapeColliders_[static_cast<size_t>(i)] = owner->shapeColliders_.back();
+            owner->shapeColliders_[static_cast<size_t>(i)] = owner->shapeColliders_.back();
             owner->shapeColliders_.pop_back();
         }
         Erase(owner->colliders_, collider);

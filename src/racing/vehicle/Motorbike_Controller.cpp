@@ -30,8 +30,6 @@ const bool registered = StaticState::Register([] { Bikes().clear(); });
 constexpr float kBikeReach = 5.0f;
 }  // namespace
 
-const std::vector<Motorbike_Controller*>& Motorbike_Controller::All() { return Bikes(); }
-
 void Motorbike_Controller::Awake() { Bikes().push_back(this); }
 
 void Motorbike_Controller::OnDestroy() { std::erase(Bikes(), this); }

@@ -99,9 +99,6 @@ public:
     /// Writes the steering, raising the tilt events on every qualifying write.
     void setSteerInput(float value);
 
-    /// Every bike of the world that has woken, in that order.
-    static const std::vector<Motorbike_Controller*>& All();
-
     /// Speed units per m/s of the bike's unit.
     float unitFactor() const { return SpeedFactor(_speedUnit); }
     /// Fills `gearSpeeds` from `topSpeed` and `numberOfGears` and puts the bike in gear 1.

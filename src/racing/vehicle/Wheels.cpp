@@ -78,7 +78,7 @@ void Wheels::ReadSurface(bool grounded) {
     useSkidmarks = row->allowSkidmark;
     wheelOnPenaltySurface = row->isPenaltySurface;
     offRoad = row->surfaceType == SurfaceType::OffRoad;
-    ApplyMaterialRow(offRoad);
+    ApplyMaterialRow();
 }
 
 const std::string& Wheels::EffectChildName(const Prefab* effect) {
@@ -90,7 +90,7 @@ const std::string& Wheels::EffectChildName(const Prefab* effect) {
     return effectChild_;
 }
 
-void Wheels::ApplyMaterialRow(bool offRoad) {
+void Wheels::ApplyMaterialRow() {
     if (offRoad) {
         Rigidbody* body = wheelCollider->attachedRigidbody();
         float speed = body ? body->GetPointVelocity(transform()->position()).magnitude() : 0.0f;

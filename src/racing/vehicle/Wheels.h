@@ -49,7 +49,7 @@ public:
 private:
     void CreateSkidEffects();
     void ReadSurface(bool grounded);
-    void ApplyMaterialRow(bool offRoad);
+    void ApplyMaterialRow();
     void MakeSkidEffects(bool grounded);
     const std::string& EffectChildName(const Prefab* effect);
 
