@@ -562,12 +562,13 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 }  // namespace
 
 // Bullet's rayTest without its tree walks: the static grid, then each moving thing whose
-// bounds the ray meets, through the same callback and the same per-object tests.
-void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+// bounds the ray meets, through the same callback and the same per-object tests. Without
+// `triggers` the callback refuses every trigger, so none is offered to it.
+void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
+                           bool triggers) {
     if (moversStale_) CollectMovers();
     const StaticRayGrid::BroadphaseRay broadphase(from, to);
-    staticRays_.RayTest(from, to, broadphase, callback);
-    const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+    staticRays_.RayTest(from, to, broadphase, callback, triggers);
     btVector3 low = from, high = from;
     low.setMin(to);
     high.setMax(to);
@@ -577,11 +578,13 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     high += btVector3(slack, slack, slack);
     for (btCollisionObject* object : movers_) {
         if (callback.m_closestHitFraction == 0) return;
+        if (!triggers && IsTrigger(*object)) continue;
         btVector3 leafLow, leafHigh;
         StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
         if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
         if (!broadphase.Offers(*object)) continue;  // Bullet's own cull
         if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
+        const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);
     }
@@ -597,7 +600,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     const btCollisionObject* selfObject = self && self->inWorld_ ? self->body_.get() : nullptr;
     NearestHit nearest(*this, selfObject, layerMask, hitTriggers);
     if (passed && passed->inWorld_) nearest.passed = passed->body_.get();
-    if (fastRays_) RayTest(from, to, nearest);
+    if (fastRays_) RayTest(from, to, nearest, hitTriggers);
     else dynamics_->rayTest(from, to, nearest);
     if (!nearest.collider) return false;
     hit.distance = nearest.m_closestHitFraction * maxDistance;

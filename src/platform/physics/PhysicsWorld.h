@@ -106,7 +106,8 @@ private:
                      const btCollisionWorld::ConvexResultCallback& filter);
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
-    void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
+    void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
+                 bool triggers);
     void CollectMovers();
     void MarkPending(Collider* collider);
     void ForgetRays(Collider* collider);

@@ -17,6 +17,9 @@ constexpr int kWideItem = 64;           // cells an item may cover before it is 
 constexpr float kSlack = 0.01f;         // m added round a ray's cells, against rounding
 constexpr float kMargin = 1e-3f;        // m added round each item's bounds
 constexpr float kEdgeMargin = 2e-4f;    // share of a triangle's size its edge test may reach past it
+// Stands for 1 / 0 along an axis the ray does not move on: a box it starts within then
+// limits nothing, one it starts outside gives a crossing far past the ray's end.
+constexpr float kHugeInverse = 1e30f;
 
 // Where the segment from→to crosses the triangle, as a fraction of its length, with the face
 // normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
@@ -59,32 +62,23 @@ int Clamp(int value, int count) { return std::clamp(value, 0, count - 1); }
 
 struct StaticRayGrid::Ray {
     btVector3 from, to, dir;
-    btTransform fromFrame, toFrame;
     float inverse[3];
 
-    Ray(const btVector3& f, const btVector3& t)
-        : from(f), to(t), dir(t - f), fromFrame(btMatrix3x3::getIdentity(), f), toFrame(btMatrix3x3::getIdentity(), t) {
-        for (int a = 0; a < 3; ++a) inverse[a] = dir[a] != 0 ? 1.0f / dir[a] : 0.0f;
+    Ray(const btVector3& f, const btVector3& t) : from(f), to(t), dir(t - f) {
+        for (int a = 0; a < 3; ++a) inverse[a] = dir[a] != 0 ? 1.0f / dir[a] : kHugeInverse;
     }
 
     // Whether the ray meets the bounds, widened by `widen` (m), before `reach` (a fraction
-    // of its length).
+    // of its length). Without branches: most boxes a ray is tried on are near it.
     template <typename Box>
     bool Crosses(const Box& box, float reach, float widen) const {
         float t0 = 0, t1 = reach;
         for (int a = 0; a < 3; ++a) {
-            float f = from[a], low = box.low[a] - widen, high = box.high[a] + widen;
-            if (dir[a] == 0) {
-                if (f < low || f > high) return false;
-                continue;
-            }
-            float ta = (low - f) * inverse[a], tb = (high - f) * inverse[a];
-            if (ta > tb) std::swap(ta, tb);
-            t0 = std::max(t0, ta);
-            t1 = std::min(t1, tb);
-            if (t0 > t1) return false;
+            float ta = (box.low[a] - widen - from[a]) * inverse[a], tb = (box.high[a] + widen - from[a]) * inverse[a];
+            t0 = std::max(t0, std::min(ta, tb));
+            t1 = std::min(t1, std::max(ta, tb));
         }
-        return true;
+        return t0 <= t1;
     }
 };
 
@@ -110,6 +104,7 @@ void StaticRayGrid::Build(const std::vector<btCollisionObject*>& objects) {
         entry.object = objects[i];
         entry.toLocal = objects[i]->getWorldTransform().inverse();
         entry.mesh = objects[i]->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+        entry.trigger = !objects[i]->hasContactResponse();  // an object's flags stay as made
         AddObject(static_cast<int>(i));
     }
     itemStamp_.assign(items_.size(), 0);
@@ -120,7 +115,7 @@ void StaticRayGrid::AddObject(int index) {
     const btCollisionObject& object = *entries_[static_cast<size_t>(index)].object;
     const btCollisionShape* shape = object.getCollisionShape();
     const btTransform& frame = object.getWorldTransform();
-    Item item{{}, {}, static_cast<std::uint32_t>(index), -1, 0};
+    Item item{{}, {}, static_cast<std::uint32_t>(index), entries_[static_cast<size_t>(index)].trigger, -1, 0};
     if (!entries_[static_cast<size_t>(index)].mesh) {
         if (shape->isCompound() && static_cast<const btCompoundShape*>(shape)->getNumChildShapes() == 0) return;
         btVector3 low, high, leafLow, leafHigh;
@@ -209,7 +204,7 @@ void StaticRayGrid::MakeRuns() {
         for (std::uint32_t k = itemStart[cell]; k < itemStart[cell + 1]; ++k) {
             const Item& item = cellItems_[k];
             if (k == itemStart[cell] || item.entry != cellItems_[k - 1].entry) {
-                runs_.push_back({item.entry, k, k + 1, {item.low[0], item.low[1], item.low[2]},
+                runs_.push_back({item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
                                  {item.high[0], item.high[1], item.high[2]}});
                 continue;
             }
@@ -224,14 +219,7 @@ void StaticRayGrid::MakeRuns() {
     cellStart_.back() = static_cast<std::uint32_t>(runs_.size());
 }
 
-void StaticRayGrid::BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
-    // Our world's broadphase is a btDbvtBroadphase, whose proxies keep their tree leaf.
-    const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
-    if (proxy && proxy->leaf) {
-        low = proxy->leaf->volume.Mins();
-        high = proxy->leaf->volume.Maxs();
-        return;
-    }
+void StaticRayGrid::LeaflessBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
     object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
 }
 
@@ -261,7 +249,7 @@ void StaticRayGrid::Drop(int entry) {
 void StaticRayGrid::NextQuery() {
     if (++stamp_ != 0) return;
     // Wrapped: no entry or item may look visited.
-    for (Entry& entry : entries_) entry.stamp = 0;
+    for (Entry& entry : entries_) entry.stamp = entry.localStamp = entry.offerStamp = 0;
     std::fill(itemStamp_.begin(), itemStamp_.end(), 0);
     stamp_ = 1;
 }
@@ -271,31 +259,28 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollis
 }
 
 void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, const BroadphaseRay& broadphase,
-                            btCollisionWorld::RayResultCallback& callback) {
+                            btCollisionWorld::RayResultCallback& callback, bool triggers) {
     if (items_.empty()) return;
     NextQuery();
     const Ray ray(from, to);
+    // A mesh's triangles are tried whether or not Bullet's broadphase would offer it, and a
+    // hit is reported only if it would: the same hits, the broadphase asked far less often.
     auto accept = [&](std::uint32_t index) {
         Entry& entry = entries_[index];
         if (entry.stamp == stamp_) return entry.accepted;
         entry.stamp = stamp_;
-        entry.accepted = Accepts(entry, callback) && broadphase.Offers(*entry.object);
-        if (entry.accepted && entry.mesh) {
-            // The mesh's own frame, as Bullet's mesh ray cast works there.
-            entry.localFrom = entry.toLocal * ray.from;
-            entry.localTo = entry.toLocal * ray.to;
-        }
+        entry.accepted = Accepts(entry, callback) && (entry.mesh || broadphase.Offers(*entry.object));
         return entry.accepted;
     };
     // A triangle's hit lies within its bounds, so those nearer than the nearest hit are left
     // out; a convex shape's approximate test is tried wherever Bullet would try it (its
     // bounds here hold its broadphase leaf, which decides).
     auto reach = [&](const Entry& entry) { return entry.mesh ? callback.m_closestHitFraction : 1.0f; };
-    ForItems(ray, 0, accept, reach, [&](const Item& item) {
+    ForItems(ray, 0, triggers, accept, reach, [&](const Item& item) {
         if (callback.m_closestHitFraction == 0) return true;
         if (itemStamp_[item.id] == stamp_) return false;  // met already in another cell
         itemStamp_[item.id] = stamp_;
-        TestItem(item, ray, callback);
+        TestItem(item, ray, broadphase, callback);
         return false;
     });
 }
@@ -312,7 +297,7 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
         entry.accepted = Accepts(entry, filter);
         return entry.accepted;
     };
-    return ForItems(ray, radius, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
+    return ForItems(ray, radius, true, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
 }
 
 namespace {
@@ -367,12 +352,12 @@ bool StaticRayGrid::ClipToGrid(const Ray& ray, float slack, float& t0, float& t1
 
 // Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
 // to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
-// true once `hit` says stop. The ray goes row by row, each from where it enters to where it
+// true once `hit` says stop. Without `triggers`, triggers are passed unasked. The ray goes row by row, each from where it enters to where it
 // leaves; a cell keeps each object's items together, so a refused object costs one look.
 template <typename Accept, typename Reach, typename Hit>
-bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit) {
+bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
     for (const Item& item : wide_)
-        if (accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
+        if ((triggers || !item.trigger) && accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
     const float slack = kSlack + widen;
     float t0 = 0, t1 = 1;
     if (!ClipToGrid(ray, slack, t0, t1)) return false;
@@ -395,7 +380,7 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach
         const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
         const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
         for (; run < end; ++run) {
-            if (!accept(run->entry)) continue;
+            if ((!triggers && run->trigger) || !accept(run->entry)) continue;
             const Entry& entry = entries_[run->entry];
             if (!ray.Crosses(*run, reach(entry), widen)) continue;
             const Item* last = cellItems_.data() + run->last;
@@ -406,18 +391,31 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, Accept&& accept, Reach
     return false;
 }
 
-void StaticRayGrid::TestItem(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback) {
-    const Entry& entry = entries_[item.entry];
+void StaticRayGrid::TestItem(const Item& item, const Ray& ray, const BroadphaseRay& broadphase,
+                             btCollisionWorld::RayResultCallback& callback) {
+    Entry& entry = entries_[item.entry];
     if (item.triangle < 0) {
-        btCollisionWorld::rayTestSingle(ray.fromFrame, ray.toFrame, entry.object, entry.object->getCollisionShape(),
+        const btTransform fromFrame(btMatrix3x3::getIdentity(), ray.from), toFrame(btMatrix3x3::getIdentity(), ray.to);
+        btCollisionWorld::rayTestSingle(fromFrame, toFrame, entry.object, entry.object->getCollisionShape(),
                                         entry.object->getWorldTransform(), callback);
         return;
+    }
+    if (entry.localStamp != stamp_) {
+        // The mesh's own frame, as Bullet's mesh ray cast works there.
+        entry.localStamp = stamp_;
+        entry.localFrom = entry.toLocal * ray.from;
+        entry.localTo = entry.toLocal * ray.to;
     }
     float fraction;
     btVector3 normal;
     if (!CrossTriangle(&vertices_[3 * static_cast<size_t>(item.id)], entry.localFrom, entry.localTo, callback.m_flags,
                        callback.m_closestHitFraction, fraction, normal))
         return;
+    if (entry.offerStamp != stamp_) {
+        entry.offerStamp = stamp_;
+        entry.offered = broadphase.Offers(*entry.object);
+    }
+    if (!entry.offered) return;
     // Reported as Bullet's mesh ray cast reports: part 0, the triangle's index, a world normal.
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = 0;

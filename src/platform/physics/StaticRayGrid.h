@@ -1,5 +1,6 @@
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 
 #include <cstdint>
@@ -27,7 +28,16 @@ public:
     /// The bounds Bullet's broadphase tries rays and sweeps on for `object` (m): its tree
     /// leaf, a little wider than the shape. A convex shape's ray test may hit just outside
     /// the shape's own bounds, never outside these.
-    static void BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
+    static void BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
+        // Our world's broadphase is a btDbvtBroadphase, whose proxies keep their tree leaf.
+        const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+        if (proxy && proxy->leaf) {
+            low = proxy->leaf->volume.Mins();
+            high = proxy->leaf->volume.Maxs();
+            return;
+        }
+        LeaflessBounds(object, low, high);
+    }
     /// A ray set up as Bullet's rayTest sets it up for its broadphase walk.
     struct BroadphaseRay {
         btVector3 from, inverse;
@@ -42,9 +52,10 @@ public:
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
-    /// The same, with the segment's broadphase ray made already.
+    /// The same, with the segment's broadphase ray made already; with `triggers` false,
+    /// triggers are passed without asking the callback (for one that refuses them all).
     void RayTest(const btVector3& from, const btVector3& to, const BroadphaseRay& broadphase,
-                 btCollisionWorld::RayResultCallback& callback);
+                 btCollisionWorld::RayResultCallback& callback, bool triggers = true);
     /// Whether a sphere of `radius` (m) swept from `from` to `to` may touch an indexed object
     /// that `filter`'s needsCollision accepts; false means a sweep surely finds nothing here.
     bool MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -59,13 +70,19 @@ private:
         btCollisionObject* object = nullptr;  // null once dropped
         btTransform toLocal;                  // world to the object's frame
         bool mesh = false;
+        bool trigger = false;
         std::uint32_t stamp = 0;  // the query that last looked at it
         bool accepted = false;    // the callback's needsCollision in that query
+        // A mesh's ray in its own frame, and its broadphase verdict, are worked out in a
+        // query only once one of its triangles is tried, or hit.
+        std::uint32_t localStamp = 0, offerStamp = 0;
+        bool offered = false;
         btVector3 localFrom, localTo;
     };
     struct Item {
         float low[3], high[3];  // world bounds, a little wider than the shape (m)
-        std::uint32_t entry;
+        std::uint32_t entry : 31;
+        std::uint32_t trigger : 1;  // its object's, so a ray that skips triggers need not look
         std::int32_t triangle;  // index in its mesh; -1 for a whole shape
         std::uint32_t id;       // its place in items_
     };
@@ -79,8 +96,10 @@ private:
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
     template <typename Accept, typename Reach, typename Hit>
-    bool ForItems(const Ray& ray, float widen, Accept&& accept, Reach&& reach, Hit&& hit);
-    void TestItem(const Item& item, const Ray& ray, btCollisionWorld::RayResultCallback& callback);
+    bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit);
+    void TestItem(const Item& item, const Ray& ray, const BroadphaseRay& broadphase,
+                  btCollisionWorld::RayResultCallback& callback);
+    static void LeaflessBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
     template <typename Callback>
     static bool Accepts(const Entry& entry, const Callback& callback);
 
@@ -90,7 +109,8 @@ private:
     std::vector<std::uint32_t> itemStamp_;
     std::vector<Item> wide_;  // items covering too many cells to bin
     struct Run {
-        std::uint32_t entry;
+        std::uint32_t entry : 31;
+        std::uint32_t trigger : 1;
         std::uint32_t first, last;  // that object's items of one cell, in cellItems_
         float low[3], high[3];      // their bounds together (m)
     };
