@@ -115,7 +115,8 @@ void StaticRayGrid::AddObject(int index) {
     const btCollisionObject& object = *entries_[static_cast<size_t>(index)].object;
     const btCollisionShape* shape = object.getCollisionShape();
     const btTransform& frame = object.getWorldTransform();
-    Item item{{}, {}, static_cast<std::uint32_t>(index), entries_[static_cast<size_t>(index)].trigger, -1, 0};
+    const bool trigger = entries_[static_cast<size_t>(index)].trigger;
+    Item item{{}, {}, static_cast<std::uint32_t>(index), trigger, -1, 0};
     if (!entries_[static_cast<size_t>(index)].mesh) {
         if (shape->isCompound() && static_cast<const btCompoundShape*>(shape)->getNumChildShapes() == 0) return;
         btVector3 low, high, leafLow, leafHigh;
@@ -352,12 +353,15 @@ bool StaticRayGrid::ClipToGrid(const Ray& ray, float slack, float& t0, float& t1
 
 // Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
 // to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
-// true once `hit` says stop. Without `triggers`, triggers are passed unasked. The ray goes row by row, each from where it enters to where it
-// leaves; a cell keeps each object's items together, so a refused object costs one look.
+// true once `hit` says stop; without `triggers`, triggers are passed unasked. The ray goes
+// row by row, each from where it enters to where it leaves; a cell keeps each object's items
+// together, so a refused object costs one look.
 template <typename Accept, typename Reach, typename Hit>
 bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
-    for (const Item& item : wide_)
-        if ((triggers || !item.trigger) && accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
+    for (const Item& item : wide_) {
+        if (!triggers && item.trigger) continue;
+        if (accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
+    }
     const float slack = kSlack + widen;
     float t0 = 0, t1 = 1;
     if (!ClipToGrid(ray, slack, t0, t1)) return false;
