@@ -44,7 +44,7 @@ TrackGeometry::TrackGeometry(TrackData track)
     CheckZones();
     std::vector<Vector3> heights;
     for (std::size_t i = 0; i < line_.samples().size(); i += 2) heights.push_back(line_.samples()[i].position);
-    ground_ = TrackPointGrid(heights, 16.0f);
+    ground_ = TrackPointGrid(heights, 32.0f);
 }
 
 TrackGeometry TrackGeometry::FromFile(const std::string& path) {

@@ -26,10 +26,8 @@ TrackPointGrid::TrackPointGrid(const std::vector<Vector3>& points, float cell) :
     for (std::size_t k = 0; k < points.size(); ++k) entries_[next[cells[k]]++] = {points[k], static_cast<int>(k)};
 }
 
-void TrackPointGrid::Visit(int i, int j, float x, float z, int& best, float& bestDistance) const {
-    if (i < 0 || j < 0 || i >= columns_ || j >= rows_) return;
-    const int cell = j * columns_ + i;
-    for (int e = start_[cell]; e < start_[cell + 1]; ++e) {
+void TrackPointGrid::Visit(int first, int last, float x, float z, int& best, float& bestDistance) const {
+    for (int e = first; e < last; ++e) {
         const Vector3& p = entries_[e].point;
         const float d = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
         if (d < bestDistance || (d == bestDistance && entries_[e].index < best)) bestDistance = d, best = entries_[e].index;
@@ -37,15 +35,19 @@ void TrackPointGrid::Visit(int i, int j, float x, float z, int& best, float& bes
 }
 
 void TrackPointGrid::Ring(int ci, int cj, int r, float x, float z, int& best, float& bestDistance) const {
+    // A row's cells are neighbours in the entries, so the ring's top and bottom rows are one
+    // run each and empty cells cost nothing.
+    const int i0 = std::max(ci - r, 0), i1 = std::min(ci + r, columns_ - 1);
+    if (i0 > i1) return;
     const int j0 = std::max(cj - r, 0), j1 = std::min(cj + r, rows_ - 1);
     for (int j = j0; j <= j1; ++j) {
+        const int row = j * columns_;
         if (j == cj - r || j == cj + r) {
-            const int i0 = std::max(ci - r, 0), i1 = std::min(ci + r, columns_ - 1);
-            for (int i = i0; i <= i1; ++i) Visit(i, j, x, z, best, bestDistance);
-        } else {
-            Visit(ci - r, j, x, z, best, bestDistance);
-            if (r > 0) Visit(ci + r, j, x, z, best, bestDistance);
+            Visit(start_[row + i0], start_[row + i1 + 1], x, z, best, bestDistance);
+            continue;
         }
+        if (ci - r == i0) Visit(start_[row + i0], start_[row + i0 + 1], x, z, best, bestDistance);
+        if (r > 0 && ci + r == i1) Visit(start_[row + i1], start_[row + i1 + 1], x, z, best, bestDistance);
     }
 }
 

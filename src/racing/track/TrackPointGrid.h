@@ -24,11 +24,9 @@ public:
         if (entries_.empty()) return;
         const int i0 = std::max(0, Column(x0)), i1 = std::min(columns_ - 1, Column(x1));
         const int j0 = std::max(0, Row(z0)), j1 = std::min(rows_ - 1, Row(z1));
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) {
-                const int cell = j * columns_ + i;
-                for (int e = start_[cell]; e < start_[cell + 1]; ++e) visit(entries_[e].index, entries_[e].point);
-            }
+        if (i0 > i1) return;
+        for (int j = j0; j <= j1; ++j)  // a row's cells are neighbours in the entries
+            for (int e = start_[j * columns_ + i0]; e < start_[j * columns_ + i1 + 1]; ++e) visit(entries_[e].index, entries_[e].point);
     }
 
     /// The point nearest (x, z) in plan view, the lowest index among equals: its index and
@@ -49,7 +47,7 @@ private:
         return static_cast<int>(std::fmin(std::fmax(std::floor((v - origin) / cell_), -1.0e6f), 1.0e6f));
     }
     void Ring(int ci, int cj, int r, float x, float z, int& best, float& bestDistance) const;
-    void Visit(int i, int j, float x, float z, int& best, float& bestDistance) const;
+    void Visit(int first, int last, float x, float z, int& best, float& bestDistance) const;
 
     std::vector<Entry> entries_;  // by cell, each cell's points in index order
     std::vector<int> start_;      // first entry of each cell, and one past the last
