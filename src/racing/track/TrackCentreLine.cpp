@@ -43,6 +43,9 @@ bool Intersect(const Vector3& a, const Vector3& b, const Vector3& c, const Vecto
 
 Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
+constexpr float kGridCell = 16;  // m: a few samples' worth of road crosses each cell
+constexpr float kSlack = 0.01f;  // m added to every search box against rounding
+
 }  // namespace
 
 TrackCentreLine::TrackCentreLine(const std::vector<Vector3>& points, float spacing) {
@@ -64,6 +67,18 @@ TrackCentreLine::TrackCentreLine(const std::vector<Vector3>& points, float spaci
     Resample(dense, lengths);
     ComputeFrames();
     ComputeCurvature();
+    BuildGrid();
+}
+
+void TrackCentreLine::BuildGrid() {
+    const int n = static_cast<int>(samples_.size());
+    std::vector<Vector3> points(n);
+    for (int i = 0; i < n; ++i) {
+        points[i] = samples_[i].position;
+        const Vector3 step = samples_[(i + 1) % n].position - points[i];
+        longestStep_ = std::max({longestStep_, std::fabs(step.x), std::fabs(step.z)});
+    }
+    grid_ = TrackPointGrid(points, kGridCell);
 }
 
 void TrackCentreLine::Resample(const std::vector<Vector3>& dense, const std::vector<double>& lengths) {
@@ -123,36 +138,46 @@ float TrackCentreLine::RadiusAt(float distance) const {
 }
 
 std::optional<std::pair<float, float>> TrackCentreLine::FindCrossing() const {
+    // The first crossing in lap order: for each segment, the earliest later one that meets
+    // it. A segment that meets it starts within one segment's reach of its box.
     const int n = static_cast<int>(samples_.size());
+    const float reach = longestStep_ + kSlack;
     for (int i = 0; i < n; ++i) {
         const Vector3 &a = samples_[i].position, &b = samples_[(i + 1) % n].position;
-        for (int j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1) continue;  // neighbours across the closing point
-            if (Intersect(a, b, samples_[j].position, samples_[(j + 1) % n].position))
-                return std::make_pair(samples_[i].distance, samples_[j].distance);
-        }
+        int first = n;
+        grid_.ForEachNear(std::min(a.x, b.x) - reach, std::min(a.z, b.z) - reach, std::max(a.x, b.x) + reach,
+                          std::max(a.z, b.z) + reach, [&](int j, const Vector3& c) {
+                              if (j < i + 2 || j >= first) return;
+                              if (i == 0 && j == n - 1) return;  // neighbours across the closing point
+                              if (Intersect(a, b, c, samples_[(j + 1) % n].position)) first = j;
+                          });
+        if (first < n) return std::make_pair(samples_[i].distance, samples_[first].distance);
     }
     return std::nullopt;
 }
 
 std::optional<std::pair<float, float>> TrackCentreLine::FindCloseApproach(float clearance, float minSeparation) const {
+    // The first pair in lap order; only samples in the cells around each one can be that close.
     const int n = static_cast<int>(samples_.size());
-    const float limit = clearance * clearance;
+    const float limit = clearance * clearance, reach = clearance + kSlack;
     for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j) {
+        const Vector3& p = samples_[i].position;
+        int first = n;
+        grid_.ForEachNear(p.x - reach, p.z - reach, p.x + reach, p.z + reach, [&](int j, const Vector3& q) {
+            if (j <= i || j >= first) return;
             const float along = samples_[j].distance - samples_[i].distance;
-            if (std::min(along, length_ - along) < minSeparation) continue;
-            const Vector3 d = Flat(samples_[j].position - samples_[i].position);
-            if (d.sqrMagnitude() < limit) return std::make_pair(samples_[i].distance, samples_[j].distance);
-        }
+            if (std::min(along, length_ - along) < minSeparation) return;
+            const Vector3 d = Flat(q - p);
+            if (d.sqrMagnitude() < limit) first = j;
+        });
+        if (first < n) return std::make_pair(samples_[i].distance, samples_[first].distance);
     }
     return std::nullopt;
 }
 
 float TrackCentreLine::PlanDistanceTo(const Vector3& point) const {
-    float best = 1e30f;
-    for (const TrackSample& s : samples_) best = std::min(best, Flat(s.position - point).sqrMagnitude());
-    return std::sqrt(best);
+    const auto [nearest, distance] = grid_.Nearest(point.x, point.z);
+    return std::sqrt(nearest < 0 ? 1e30f : distance);
 }
 
 }  // namespace Tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Vector3.h"
+#include "racing/track/TrackPointGrid.h"
 
 #include <optional>
 #include <utility>
@@ -49,8 +50,11 @@ private:
     void Resample(const std::vector<Vector3>& dense, const std::vector<double>& lengths);
     void ComputeFrames();
     void ComputeCurvature();
+    void BuildGrid();
 
     std::vector<TrackSample> samples_;
+    TrackPointGrid grid_;       // the samples, for questions about what lies near a place
+    float longestStep_ = 0;     // m: the widest x or z extent of one sample-to-sample segment
     float length_ = 0;
     float spacing_ = 0;
 };

@@ -42,6 +42,9 @@ TrackGeometry::TrackGeometry(TrackData track)
     start_ = data_.startLine * line_.length();
     CheckLine();
     CheckZones();
+    std::vector<Vector3> heights;
+    for (std::size_t i = 0; i < line_.samples().size(); i += 2) heights.push_back(line_.samples()[i].position);
+    ground_ = TrackPointGrid(heights, 32.0f);
 }
 
 TrackGeometry TrackGeometry::FromFile(const std::string& path) {
@@ -225,14 +228,8 @@ std::vector<TrackBrakeZone> TrackGeometry::BrakeZones(bool mirrored) const {
 }
 
 float TrackGeometry::GroundHeightAt(float x, float z) const {
-    float best = 1e30f, height = 0;
-    const auto& samples = line_.samples();
-    for (std::size_t i = 0; i < samples.size(); i += 2) {
-        const Vector3& p = samples[i].position;
-        const float d = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
-        if (d < best) best = d, height = p.y;
-    }
-    return height - kGroundDrop;
+    const int nearest = ground_.Nearest(x, z).first;
+    return (nearest < 0 ? 0.0f : line_.samples()[2 * static_cast<std::size_t>(nearest)].position.y) - kGroundDrop;
 }
 
 std::vector<TrackPose> TrackGeometry::TreeSpots() const {

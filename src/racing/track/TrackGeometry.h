@@ -2,6 +2,7 @@
 
 #include "racing/track/TrackCentreLine.h"
 #include "racing/track/TrackData.h"
+#include "racing/track/TrackPointGrid.h"
 #include "racing/track/TrackPose.h"
 
 #include <vector>
@@ -90,6 +91,7 @@ private:
     TrackData data_;
     TrackCentreLine line_;
     float start_ = 0;
+    TrackPointGrid ground_;  // every other sample: the ground follows the road at that spacing
 };
 
 }  // namespace Tarvik

@@ -97,6 +97,9 @@ Mesh TrackMeshBuilder::Ground() const {
     const int nx = static_cast<int>(std::ceil((hi.x - lo.x + 2 * margin) / cell)), nz = static_cast<int>(std::ceil((hi.z - lo.z + 2 * margin) / cell));
     const Mesh::Rgba color = geometry_.data().shoulderSurface == "sand" ? Mesh::Rgba{0.7f, 0.62f, 0.42f, 1} : Mesh::Rgba{0.2f, 0.45f, 0.16f, 1};
     Mesh mesh;
+    const std::size_t vertices = static_cast<std::size_t>(nx + 1) * (nz + 1);
+    mesh.vertices.reserve(vertices), mesh.normals.reserve(vertices), mesh.colors.reserve(vertices);
+    mesh.triangles.reserve(static_cast<std::size_t>(nx) * nz * 6);
     for (int j = 0; j <= nz; ++j)
         for (int i = 0; i <= nx; ++i) {
             const float x = lo.x - margin + i * cell, z = lo.z - margin + j * cell;
