@@ -65,6 +65,15 @@ void Transform::Touch(bool rotated) {
     if (!parent_) rotationStamp_ = ++lastStamp_;
 }
 
+float Transform::eulerAngleY() const {
+    const Quaternion& rotation = worldRotation();  // first: a rebuild takes a new stamp
+    if (headingStamp_ != rotationStamp_) {
+        heading_ = rotation.eulerAngleY();
+        headingStamp_ = rotationStamp_;
+    }
+    return heading_;
+}
+
 Vector3 Transform::lossyScale() const {
     const Pose& p = world();
     const Quaternion& r = worldRotation();

@@ -67,8 +67,8 @@ public:
     Vector3 lossyScale() const;
     /// World rotation as Euler degrees, each 0..360.
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
-    /// eulerAngles().y alone: the world heading in degrees, 0..360.
-    float eulerAngleY() const { return rotation().eulerAngleY(); }
+    /// eulerAngles().y alone: the world heading in degrees, 0..360 (kept until it turns).
+    float eulerAngleY() const;
     /// Turns to world Euler degrees.
     void setEulerAngles(const Vector3& degrees) { setRotation(Quaternion::Euler(degrees)); }
     /// Local rotation as Euler degrees, each 0..360.
@@ -162,6 +162,9 @@ private:
     mutable std::uint64_t poseStamp_ = 0, parentPoseStamp_ = 0;
     mutable std::uint64_t rotationStamp_ = 0, parentRotationStamp_ = 0;
     mutable std::uint64_t poseCheckedAt_ = kNeverChecked, rotationCheckedAt_ = kNeverChecked;
+    // Headings are read several times a step, often of a rotation that has not changed.
+    mutable std::uint64_t headingStamp_ = kNeverChecked;
+    mutable float heading_ = 0;
 
     static constexpr std::uint64_t kNeverChecked = ~std::uint64_t{0};
     // Bumped by every change of any transform (rotation: of any rotation or parent).

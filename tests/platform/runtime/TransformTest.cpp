@@ -168,6 +168,7 @@ TEST(TransformCache, RandomEditsAtAnyDepthMatchAFreshComputation) {
         Vector3 local{0.3f, -0.7f, 1.1f};
         // Compositions in another order round differently, and re-parenting piles that up.
         EXPECT_LT(Quaternion::Angle(read->rotation(), ReferenceRotation(read)), 0.01f);
+        EXPECT_EQ(read->eulerAngleY(), read->rotation().eulerAngleY());  // the kept heading
         ExpectNear(read->position(), ReferencePoint(read, Vector3::zero()));
         ExpectNear(read->TransformPoint(local), ReferencePoint(read, local));
         ExpectNear(read->forward(), ReferenceRotation(read) * Vector3::forward());
