@@ -172,6 +172,28 @@ static void BM_TransformBikeMovedThenRead(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformBikeMovedThenRead);
 
+// A race step as most of a bike sees it: the body moves and turns, and only the two wheels'
+// mounts are read; the other 38 parts wait for the renderer (none, headless).
+static void BM_TransformBikeMovedWheelsRead(benchmark::State& state) {
+    platform::testing::Sandbox sandbox;
+    std::vector<Transform*> parts;
+    Transform* bike = BuildBike();
+    CollectTree(bike, parts);
+    Transform* wheels[2] = {parts[1], parts.back()};
+    const Samples& s = samples();
+    size_t i = 0;
+    for (auto _ : state) {
+        bike->setPosition(s.vectors[i & 63]);
+        bike->setRotation(s.rotations[i & 63]);
+        ++i;
+        for (Transform* wheel : wheels) {
+            benchmark::DoNotOptimize(wheel->TransformPoint({0, -0.5f, 0}));
+            benchmark::DoNotOptimize(wheel->rotation());
+        }
+    }
+}
+BENCHMARK(BM_TransformBikeMovedWheelsRead);
+
 // A wheel turned in its local space, then its world rotation read (the wheel models' pattern).
 static void BM_TransformTurnLeafThenRead(benchmark::State& state) {
     platform::testing::Sandbox sandbox;

@@ -21,35 +21,57 @@ Quaternion Conjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
 constexpr float kUnitTolerance = 1e-6f;
 }  // namespace
 
-const Transform::Pose& Transform::RebuildWorld() const {
-    // The local rotation's matrix columns straight from the quaternion: cheaper than
-    // turning three axes one by one.
-    Vector3 x = AxisX(localRotation_) * localScale_.x;
-    Vector3 y = AxisY(localRotation_) * localScale_.y;
-    Vector3 z = AxisZ(localRotation_) * localScale_.z;
-    if (parent_) {
-        const Pose& p = parent_->world();
-        world_ = {Apply(p.x, p.y, p.z, x), Apply(p.x, p.y, p.z, y), Apply(p.x, p.y, p.z, z),
-                  Apply(p.x, p.y, p.z, localPosition_) + p.origin};
-    } else {
-        world_ = {x, y, z, localPosition_};
+const Transform::Pose& Transform::RefreshWorld() const {
+    // The parent first: its check may rebuild it under a new stamp.
+    const Pose* p = parent_ ? &parent_->world() : nullptr;
+    if (p && parent_->poseStamp_ != parentPoseStamp_) dirty_ = true;
+    if (dirty_) {
+        // The local rotation's matrix columns straight from the quaternion: cheaper than
+        // turning three axes one by one.
+        Vector3 x = AxisX(localRotation_) * localScale_.x;
+        Vector3 y = AxisY(localRotation_) * localScale_.y;
+        Vector3 z = AxisZ(localRotation_) * localScale_.z;
+        world_ = p ? Pose{Apply(p->x, p->y, p->z, x), Apply(p->x, p->y, p->z, y), Apply(p->x, p->y, p->z, z),
+                          Apply(p->x, p->y, p->z, localPosition_) + p->origin}
+                   : Pose{x, y, z, localPosition_};
+        parentPoseStamp_ = p ? parent_->poseStamp_ : 0;
+        poseStamp_ = ++lastStamp_;
+        dirty_ = false;
     }
-    dirty_ = false;
+    poseCheckedAt_ = poseEpoch_;
     return world_;
 }
 
-const Quaternion& Transform::RebuildRotation() const {
-    worldRotation_ = parent_ ? parent_->worldRotation() * localRotation_ : localRotation_;
-    rotationDirty_ = false;
+const Quaternion& Transform::RefreshRotation() const {
+    // Only below a root: a root's world rotation is its local one.
+    const Quaternion& p = parent_->worldRotation();
+    if (parent_->rotationStamp_ != parentRotationStamp_) rotationDirty_ = true;
+    if (rotationDirty_) {
+        worldRotation_ = p * localRotation_;
+        parentRotationStamp_ = parent_->rotationStamp_;
+        rotationStamp_ = ++lastStamp_;
+        rotationDirty_ = false;
+    }
+    rotationCheckedAt_ = rotationEpoch_;
     return worldRotation_;
 }
 
-void Transform::MarkDirty(bool rotated) {
-    // What is stale here is stale below already: stop there.
-    if (dirty_ && (rotationDirty_ || !rotated)) return;
+void Transform::Touch(bool rotated) {
     dirty_ = true;
-    rotationDirty_ = rotationDirty_ || rotated;
-    for (Transform* child : children_) child->MarkDirty(rotated);
+    ++poseEpoch_;
+    if (!rotated) return;
+    rotationDirty_ = true;
+    ++rotationEpoch_;
+    if (!parent_) rotationStamp_ = ++lastStamp_;
+}
+
+float Transform::eulerAngleY() const {
+    const Quaternion& rotation = worldRotation();  // first: a rebuild takes a new stamp
+    if (headingStamp_ != rotationStamp_) {
+        heading_ = rotation.eulerAngleY();
+        headingStamp_ = rotationStamp_;
+    }
+    return heading_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -68,7 +90,7 @@ void Transform::setRotation(const Quaternion& value) {
 
 void Transform::setLocalPosition(const Vector3& value) {
     localPosition_ = value;
-    MarkDirty(false);
+    Touch(false);
 }
 
 void Transform::setLocalRotation(const Quaternion& value) {
@@ -76,12 +98,12 @@ void Transform::setLocalRotation(const Quaternion& value) {
     // own); normalising those again would only round them differently.
     float norm = Quaternion::Dot(value, value);
     localRotation_ = std::fabs(norm - 1) < kUnitTolerance ? value : value.normalized();
-    MarkDirty(true);
+    Touch(true);
 }
 
 void Transform::setLocalScale(const Vector3& value) {
     localScale_ = value;
-    MarkDirty(false);
+    Touch(false);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
@@ -220,7 +242,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Detach();
     AttachTo(parent, parent ? parent->childCount() : static_cast<int>(World::roots().size()));
     if (!parent) gameObject()->sceneHandle_ = scene;
-    MarkDirty(true);
+    Touch(true);
     if (worldPositionStays) {
         Vector3 parentScale = parent ? parent->lossyScale() : Vector3::one();
         localScale_ = {SafeDivide(scale.x, parentScale.x), SafeDivide(scale.y, parentScale.y),

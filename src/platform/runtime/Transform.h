@@ -4,6 +4,7 @@
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Vector3.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ enum class Space { World, Self };
 
 /// Position, rotation and scale of an object, and its place in the hierarchy. The world
 /// pose is cached and recomputed only after this transform or a parent changed; the world
-/// rotation has a cache of its own, which moving or scaling leaves valid.
+/// rotation has a cache of its own, which moving or scaling leaves valid. A change costs the
+/// same however many children there are: readers find out when they next look.
 class Transform : public Component {
 public:
     Transform() = default;
@@ -42,7 +44,7 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     /// World position in metres.
-    Vector3 position() const { return world().origin; }
+    Vector3 position() const { return parent_ ? world().origin : localPosition_; }
     /// Moves to a world position in metres.
     void setPosition(const Vector3& value);
     /// World rotation.
@@ -65,8 +67,8 @@ public:
     Vector3 lossyScale() const;
     /// World rotation as Euler degrees, each 0..360.
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
-    /// eulerAngles().y alone: the world heading in degrees, 0..360.
-    float eulerAngleY() const { return rotation().eulerAngleY(); }
+    /// eulerAngles().y alone: the world heading in degrees, 0..360 (kept until it turns).
+    float eulerAngleY() const;
     /// Turns to world Euler degrees.
     void setEulerAngles(const Vector3& degrees) { setRotation(Quaternion::Euler(degrees)); }
     /// Local rotation as Euler degrees, each 0..360.
@@ -117,10 +119,19 @@ private:
     struct Pose {
         Vector3 x, y, z, origin;
     };
-    const Pose& world() const { return dirty_ ? RebuildWorld() : world_; }
-    const Quaternion& worldRotation() const { return rotationDirty_ ? RebuildRotation() : worldRotation_; }
-    const Pose& RebuildWorld() const;
-    const Quaternion& RebuildRotation() const;
+    // A root's cache is good unless it changed itself. Below a root, a cache is known good
+    // while no transform anywhere changed since it was last checked; otherwise the check
+    // walks up the parents, comparing the stamps it was built from.
+    const Pose& world() const {
+        bool good = parent_ ? poseCheckedAt_ == poseEpoch_ : !dirty_;
+        return good ? world_ : RefreshWorld();
+    }
+    const Quaternion& worldRotation() const {
+        if (!parent_) return localRotation_;
+        return rotationCheckedAt_ == rotationEpoch_ ? worldRotation_ : RefreshRotation();
+    }
+    const Pose& RefreshWorld() const;
+    const Quaternion& RefreshRotation() const;
     // Columns of the rotation matrix of a unit quaternion: the turned +X, +Y and +Z.
     static constexpr Vector3 AxisX(const Quaternion& q) {
         return {1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z), 2 * (q.x * q.z - q.w * q.y)};
@@ -131,8 +142,8 @@ private:
     static constexpr Vector3 AxisZ(const Quaternion& q) {
         return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
     }
-    // Marks the pose below here stale; `rotated` marks the rotations stale too.
-    void MarkDirty(bool rotated);
+    // Records a change of this transform's own values; `rotated` when its rotation changed.
+    void Touch(bool rotated);
     void Detach();
     void AttachTo(Transform* parent, int index);
 
@@ -143,6 +154,20 @@ private:
     Vector3 localScale_ = Vector3::one();
     mutable Pose world_;
     mutable Quaternion worldRotation_;
+    // Own values changed since the cache was built (or the parent did).
     mutable bool dirty_ = true;
     mutable bool rotationDirty_ = true;
+    // Each rebuild takes a fresh stamp (a root's rotation each change, as it has no cache);
+    // a child keeps the stamp of the parent cache it used.
+    mutable std::uint64_t poseStamp_ = 0, parentPoseStamp_ = 0;
+    mutable std::uint64_t rotationStamp_ = 0, parentRotationStamp_ = 0;
+    mutable std::uint64_t poseCheckedAt_ = kNeverChecked, rotationCheckedAt_ = kNeverChecked;
+    // Headings are read several times a step, often of a rotation that has not changed.
+    mutable std::uint64_t headingStamp_ = kNeverChecked;
+    mutable float heading_ = 0;
+
+    static constexpr std::uint64_t kNeverChecked = ~std::uint64_t{0};
+    // Bumped by every change of any transform (rotation: of any rotation or parent).
+    static inline std::uint64_t poseEpoch_ = 0, rotationEpoch_ = 0;
+    static inline std::uint64_t lastStamp_ = 0;
 };

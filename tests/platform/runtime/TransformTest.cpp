@@ -138,9 +138,9 @@ Quaternion ReferenceRotation(const Transform* t) {
 
 }  // namespace
 
-// Moving, turning and scaling at any depth, with only some transforms read in between, must
-// leave every cached pose as if worked out afresh (the pose and rotation caches go stale
-// separately).
+// Moving, turning, scaling and re-parenting at any depth, with only some transforms read in
+// between, must leave every cached pose as if worked out afresh (the pose and rotation caches
+// go stale separately, and a child finds out about a parent's change only when read).
 TEST(TransformCache, RandomEditsAtAnyDepthMatchAFreshComputation) {
     platform::testing::Sandbox sandbox;
     std::vector<Transform*> nodes{GameObject::Create("root")->transform()};
@@ -150,18 +150,25 @@ TEST(TransformCache, RandomEditsAtAnyDepthMatchAFreshComputation) {
     auto any = [&] { return random() % nodes.size(); };
     for (int step = 0; step < 400; ++step) {
         Transform* t = nodes[any()];
-        switch (random() % 5) {
+        switch (random() % 6) {
             case 0: t->setLocalPosition({uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)}); break;
             case 1: t->setLocalRotation(Quaternion::Euler(uniform(0, 360), uniform(0, 360), uniform(0, 360))); break;
             case 2: t->setLocalScale({uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)}); break;
             case 3: t->setPosition({uniform(-9, 9), uniform(-9, 9), uniform(-9, 9)}); break;
-            default: t->setRotation(Quaternion::Euler(uniform(0, 360), uniform(0, 360), 0)); break;
+            case 4: t->setRotation(Quaternion::Euler(uniform(0, 360), uniform(0, 360), 0)); break;
+            default: {
+                Transform* to = random() % 4 == 0 ? nullptr : nodes[any()];
+                if (!to || !to->IsChildOf(t)) t->SetParent(to, false);  // keeps the values in range
+                break;
+            }
         }
         size_t index = any();
         Transform* read = nodes[index];
         SCOPED_TRACE(::testing::Message() << "step " << step << ", node " << index);
         Vector3 local{0.3f, -0.7f, 1.1f};
-        EXPECT_EQ(read->rotation(), ReferenceRotation(read));
+        // Compositions in another order round differently, and re-parenting piles that up.
+        EXPECT_LT(Quaternion::Angle(read->rotation(), ReferenceRotation(read)), 0.01f);
+        EXPECT_EQ(read->eulerAngleY(), read->rotation().eulerAngleY());  // the kept heading
         ExpectNear(read->position(), ReferencePoint(read, Vector3::zero()));
         ExpectNear(read->TransformPoint(local), ReferencePoint(read, local));
         ExpectNear(read->forward(), ReferenceRotation(read) * Vector3::forward());
