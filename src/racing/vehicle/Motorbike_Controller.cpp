@@ -1,6 +1,7 @@
 #include "racing/vehicle/Motorbike_Controller.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
@@ -26,8 +27,15 @@ std::vector<Motorbike_Controller*>& Bikes() {
     return bikes;
 }
 const bool registered = StaticState::Register([] { Bikes().clear(); });
-// Farther than this (m) from a bike's origin, no ray touches its body.
+// Farther than this (m) from a bike's origin, no ray touches a body of shapes not measured.
 constexpr float kBikeReach = 5.0f;
+// Slack (m) on a measured body's reach, for the collision margin round its shapes.
+constexpr float kReachSlack = 0.1f;
+
+float LargestScale(const Transform& transform) {
+    Vector3 scale = transform.lossyScale();
+    return Mathf::Max(Mathf::Abs(scale.x), Mathf::Max(Mathf::Abs(scale.y), Mathf::Abs(scale.z)));
+}
 }  // namespace
 
 void Motorbike_Controller::Awake() { Bikes().push_back(this); }
@@ -91,6 +99,21 @@ void Motorbike_Controller::SetupBody() {
     rigid->setDrag(0.01f);
     rigid->setAngularDrag(0);
     rigid->setMaxAngularVelocity(2.0f);
+    bodyReach_ = BodyReach();
+}
+
+// How far from the origin any of the body's boxes can reach, whichever way the bike turns.
+float Motorbike_Controller::BodyReach() const {
+    float reach = 0;
+    Vector3 origin = transform()->position();
+    for (const Collider* collider : GetComponentsInChildren<Collider>(true)) {
+        const auto* box = dynamic_cast<const BoxCollider*>(collider);
+        if (!box) return kBikeReach;
+        const Transform* at = box->transform();
+        float extent = box->center().magnitude() + 0.5f * box->size().magnitude();
+        reach = Mathf::Max(reach, Vector3::Distance(at->position(), origin) + LargestScale(*at) * extent);
+    }
+    return reach + kReachSlack;
 }
 
 void Motorbike_Controller::SetupWheels() {
@@ -288,7 +311,8 @@ bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& d
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
         Vector3 offset = other->position() - origin;
         float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
-        if ((offset - direction * along).sqrMagnitude() <= kBikeReach * kBikeReach) return true;
+        float reach = bike->bodyReach_;
+        if ((offset - direction * along).sqrMagnitude() <= reach * reach) return true;
     }
     return false;
 }

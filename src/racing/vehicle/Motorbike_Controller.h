@@ -143,11 +143,13 @@ private:
     void Lean(float seconds);
     bool BothWheelsGrounded() const;
     bool OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const;
+    float BodyReach() const;
 
     float currentSpeedR_ = 0;
     float steerInputR_ = 0;
     bool reversingR_ = false;
     float wheelSpin_[2] = {0, 0};  // degrees of the visible wheels about their axles
+    float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
 };
 
 }  // namespace Tarvik
