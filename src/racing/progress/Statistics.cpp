@@ -107,7 +107,9 @@ void Statistics::RunClocks(float seconds) {
 
 void Statistics::CheckWrongWay(float seconds) {
     if (!target) return;
-    float difference = Mathf::Abs(target->eulerAngleY() - transform()->eulerAngleY());
+    auto* bike = Motorbike_Controller::On(*transform());
+    float heading = bike ? bike->heading() : transform()->eulerAngleY();
+    float difference = Mathf::Abs(target->eulerAngleY() - heading);
     goingWrongway = wrongwayTimer >= kWrongWayDelay;
     if (!body_) body_ = GetComponent<Rigidbody>();
     float speed = body_ ? body_->velocity().magnitude() : 0.0f;

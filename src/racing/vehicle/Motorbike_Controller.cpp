@@ -18,6 +18,8 @@
 #include "racing/vehicle/EffectEmitter.h"
 #include "racing/vehicle/Wheels.h"
 
+#include <cstring>
+
 namespace Tarvik {
 
 namespace {
@@ -32,6 +34,8 @@ constexpr float kBikeReach = 5.0f;
 // Slack (m) on a measured body's reach, for the collision margin round its shapes.
 constexpr float kReachSlack = 0.1f;
 
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
+
 float LargestScale(const Transform& transform) {
     Vector3 scale = transform.lossyScale();
     return Mathf::Max(Mathf::Abs(scale.x), Mathf::Max(Mathf::Abs(scale.y), Mathf::Abs(scale.z)));
@@ -41,6 +45,32 @@ float LargestScale(const Transform& transform) {
 void Motorbike_Controller::Awake() { Bikes().push_back(this); }
 
 void Motorbike_Controller::OnDestroy() { std::erase(Bikes(), this); }
+
+Motorbike_Controller* Motorbike_Controller::On(const Transform& racer) {
+    for (Motorbike_Controller* bike : Bikes())
+        if (bike->transform() == &racer) return bike;
+    return nullptr;
+}
+
+float Motorbike_Controller::heading() const {
+    Quaternion pose = transform()->rotation();
+    if (!SameBits(pose, anglesOf_)) {
+        anglesOf_ = pose;
+        angles_.y = pose.eulerAngleY();
+        allAngles_ = false;
+    }
+    return angles_.y;
+}
+
+Vector3 Motorbike_Controller::poseAngles() const {
+    Quaternion pose = transform()->rotation();
+    if (!allAngles_ || !SameBits(pose, anglesOf_)) {
+        anglesOf_ = pose;
+        angles_ = pose.eulerAngles();
+        allAngles_ = true;
+    }
+    return angles_;
+}
 
 void Motorbike_Controller::setCurrentSpeed(float value) {
     float previous = currentSpeedR_;
@@ -283,7 +313,7 @@ bool Motorbike_Controller::BothWheelsGrounded() const {
 
 void Motorbike_Controller::SteerHelper() {
     if (!BothWheelsGrounded()) return;
-    float heading = transform()->eulerAngleY();
+    float heading = this->heading();
     float change = heading - currentRotation;
     if (Mathf::Abs(change) < 10) {
         Quaternion turn = Quaternion::AngleAxis(change * steerHelper, Vector3::up());
@@ -377,7 +407,7 @@ void Motorbike_Controller::Lean(float seconds) {
     lean = Mathf::Clamp(lean, -maxLeanAngle, maxLeanAngle);
     Transform* body = chassis->transform();
     body->setLocalRotation(Quaternion::Euler(0, body->localEulerAngleY(), lean));
-    Vector3 angles = transform()->eulerAngles();
+    Vector3 angles = poseAngles();
     transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
     rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
 }

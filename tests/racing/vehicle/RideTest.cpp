@@ -157,3 +157,30 @@ TEST_F(BikeTest, HoldsASixtyMetreBendAtSpeed) {
 }
 
 }  // namespace bike_test
+
+namespace bike_test {
+
+// The heading and angles kept between reads follow every new pose, whichever is read first.
+TEST_F(BikeTest, PoseAnglesFollowEachNewPose) {
+    MakeBike();
+    Transform* body = bike->transform();
+    EXPECT_EQ(Tarvik::Motorbike_Controller::On(*body), bike);
+    const Vector3 poses[] = {{0, 30, 0}, {10, 200, 5}, {10, 200, 5.001f}, {-20, 359, 0}};
+    bool headingFirst = true;
+    for (const Vector3& pose : poses) {
+        body->setRotation(Quaternion::Euler(pose));
+        Vector3 expected = body->eulerAngles();
+        if (headingFirst) {
+            EXPECT_EQ(bike->heading(), expected.y);
+        }
+        Vector3 angles = bike->poseAngles();
+        EXPECT_EQ(angles.x, expected.x);
+        EXPECT_EQ(angles.y, expected.y);
+        EXPECT_EQ(angles.z, expected.z);
+        EXPECT_EQ(bike->heading(), expected.y);
+        headingFirst = !headingFirst;
+    }
+    EXPECT_EQ(Tarvik::Motorbike_Controller::On(*GameObject::Create("Other")->transform()), nullptr);
+}
+
+}  // namespace bike_test
