@@ -120,7 +120,9 @@ void Statistics::CheckWrongWay(float seconds) {
 void Statistics::CheckRespawn(float seconds) {
     if (finishedRace && knockedOut) return;
     RaceManager* race = RaceManager::instance;
-    float roll = transform()->localEulerAngleZ();
+    // A racer's root: its own rotation is its world one, whose angles the bike keeps.
+    auto* bike = transform()->parent() ? nullptr : Motorbike_Controller::On(*transform());
+    float roll = bike ? bike->poseAngles().z : transform()->localEulerAngleZ();
     bool overturned = roll > 80 && roll < 280;
     if (!overturned && !(goingWrongway && race->forceWrongwayRespawn)) {
         reviveTimer = 0;

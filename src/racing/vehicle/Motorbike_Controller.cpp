@@ -52,22 +52,13 @@ Motorbike_Controller* Motorbike_Controller::On(const Transform& racer) {
     return nullptr;
 }
 
-float Motorbike_Controller::heading() const {
-    Quaternion pose = transform()->rotation();
-    if (!SameBits(pose, anglesOf_)) {
-        anglesOf_ = pose;
-        angles_.y = pose.eulerAngleY();
-        allAngles_ = false;
-    }
-    return angles_.y;
-}
+float Motorbike_Controller::heading() const { return poseAngles().y; }
 
 Vector3 Motorbike_Controller::poseAngles() const {
     Quaternion pose = transform()->rotation();
-    if (!allAngles_ || !SameBits(pose, anglesOf_)) {
+    if (!SameBits(pose, anglesOf_)) {
         anglesOf_ = pose;
         angles_ = pose.eulerAngles();
-        allAngles_ = true;
     }
     return angles_;
 }
@@ -406,7 +397,10 @@ void Motorbike_Controller::Lean(float seconds) {
     lean = Mathf::Lerp(lean, direction * yawRate * leanAmount, seconds * leanDamping);
     lean = Mathf::Clamp(lean, -maxLeanAngle, maxLeanAngle);
     Transform* body = chassis->transform();
-    body->setLocalRotation(Quaternion::Euler(0, body->localEulerAngleY(), lean));
+    // A chassis turned about its roll alone reads back a heading of exactly 0: kept, not re-read.
+    float yaw = SameBits(body->localRotation(), chassisRollOnly_) ? 0.0f : body->localEulerAngleY();
+    body->setLocalRotation(Quaternion::Euler(0, yaw, lean));
+    chassisRollOnly_ = yaw == 0 ? body->localRotation() : Quaternion{0, 0, 0, 0};
     Vector3 angles = poseAngles();
     transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
     rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));

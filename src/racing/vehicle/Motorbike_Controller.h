@@ -109,7 +109,7 @@ public:
     static Motorbike_Controller* On(const Transform& racer);
     /// transform()->eulerAngleY(): the world heading in degrees (0..360), worked out once per pose.
     float heading() const;
-    /// transform()->eulerAngles(): world Euler degrees, worked out once per pose.
+    /// transform()->eulerAngles(): world Euler degrees (each 0..360), worked out once per pose.
     Vector3 poseAngles() const;
 
     void NotifyHighSpeed() { OnHighSpeed.Raise(); }
@@ -157,11 +157,11 @@ private:
     float steerInputR_ = 0;
     bool reversingR_ = false;
     float wheelSpin_[2] = {0, 0};  // degrees of the visible wheels about their axles
-    // Several parts read the heading each frame while the pose stands still between physics
+    // Several parts read the angles each frame while the pose stands still between physics
     // steps: the angles of the pose last read, keyed by its exact bits.
     mutable Quaternion anglesOf_{0, 0, 0, 0};
     mutable Vector3 angles_;
-    mutable bool allAngles_ = false;  // all three read, not the heading alone
+    Quaternion chassisRollOnly_{0, 0, 0, 0};  // the chassis pose last set with no heading
     float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
 };
 

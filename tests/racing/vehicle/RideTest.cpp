@@ -183,4 +183,23 @@ TEST_F(BikeTest, PoseAnglesFollowEachNewPose) {
     EXPECT_EQ(Tarvik::Motorbike_Controller::On(*GameObject::Create("Other")->transform()), nullptr);
 }
 
+// Leaning turns the chassis about its roll only: a chassis built square keeps a heading of
+// exactly 0, one turned on its model keeps its own, and one turned meanwhile keeps the new one.
+TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
+    MakeTrack();
+    MakeBike();
+    Transform* chassis = bike->chassis->transform();
+    driver->motor = 1;
+    driver->steer = 0.6f;
+    Steps(60);
+    EXPECT_NE(bike->lean, 0.0f);
+    EXPECT_EQ(chassis->localEulerAngleY(), 0.0f);
+    for (float heading : {90.0f, 0.0f, 200.0f}) {
+        chassis->setLocalRotation(Quaternion::Euler(0, heading, 0));
+        Steps(20);
+        EXPECT_NEAR(chassis->localEulerAngleY(), heading, 0.01f);
+        EXPECT_NEAR(Mathf::DeltaAngle(0, chassis->localEulerAngleZ()), bike->lean, 0.01f);
+    }
+}
+
 }  // namespace bike_test
