@@ -397,13 +397,21 @@ void Motorbike_Controller::Lean(float seconds) {
     lean = Mathf::Lerp(lean, direction * yawRate * leanAmount, seconds * leanDamping);
     lean = Mathf::Clamp(lean, -maxLeanAngle, maxLeanAngle);
     Transform* body = chassis->transform();
+    // The body first: once it is marked moved, so is the chassis below it, which then need not
+    // mark its own parts again. The two turns are apart, so the order changes neither.
+    if (body != transform()) Upright();
     // A chassis turned about its roll alone reads back a heading of exactly 0: kept, not re-read.
     float yaw = SameBits(body->localRotation(), chassisRollOnly_) ? 0.0f : body->localEulerAngleY();
     body->setLocalRotation(Quaternion::Euler(0, yaw, lean));
     chassisRollOnly_ = yaw == 0 ? body->localRotation() : Quaternion{0, 0, 0, 0};
+    if (body == transform()) Upright();
+    rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
+}
+
+// The body keeps no roll of its own: the chassis shows the lean.
+void Motorbike_Controller::Upright() {
     Vector3 angles = poseAngles();
     transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
-    rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
 }
 
 void Motorbike_Controller::OnCollisionEnter(const Collision& collision) {

@@ -149,6 +149,7 @@ private:
     void LimitSpeed();
     void Downforce();
     void Lean(float seconds);
+    void Upright();
     bool BothWheelsGrounded() const;
     bool OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const;
     float BodyReach() const;
