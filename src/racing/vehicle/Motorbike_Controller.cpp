@@ -120,21 +120,33 @@ void Motorbike_Controller::SetupBody() {
     rigid->setDrag(0.01f);
     rigid->setAngularDrag(0);
     rigid->setMaxAngularVelocity(2.0f);
-    bodyReach_ = BodyReach();
+    MeasureBody();
 }
 
-// How far from the origin any of the body's boxes can reach, whichever way the bike turns.
-float Motorbike_Controller::BodyReach() const {
+// How far from the origin any of the body's boxes can reach, whichever way the bike turns; and
+// for a body of one box on the bike itself, how far from that box's centre.
+void Motorbike_Controller::MeasureBody() {
     float reach = 0;
     Vector3 origin = transform()->position();
-    for (const Collider* collider : GetComponentsInChildren<Collider>(true)) {
+    std::vector<Collider*> colliders = GetComponentsInChildren<Collider>(true);
+    bodyCentre_ = Vector3::zero();
+    bodyRadius_ = 0;
+    for (const Collider* collider : colliders) {
         const auto* box = dynamic_cast<const BoxCollider*>(collider);
-        if (!box) return kBikeReach;
+        if (!box) {
+            bodyReach_ = kBikeReach;
+            return;
+        }
         const Transform* at = box->transform();
-        float extent = box->center().magnitude() + 0.5f * box->size().magnitude();
-        reach = Mathf::Max(reach, Vector3::Distance(at->position(), origin) + LargestScale(*at) * extent);
+        float halfDiagonal = LargestScale(*at) * 0.5f * box->size().magnitude();
+        reach = Mathf::Max(reach, Vector3::Distance(at->position(), origin) +
+                                      LargestScale(*at) * box->center().magnitude() + halfDiagonal);
+        if (colliders.size() == 1 && at == transform()) {
+            bodyCentre_ = box->center();
+            bodyRadius_ = halfDiagonal + kReachSlack;
+        }
     }
-    return reach + kReachSlack;
+    bodyReach_ = reach + kReachSlack;
 }
 
 void Motorbike_Controller::SetupWheels() {
@@ -326,14 +338,18 @@ void Motorbike_Controller::UpdateReversing() {
 // True unless no other bike's body can lie within reach of the probe: then the probe would find
 // no racer whatever it hit, and the ray need not be cast.
 bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const {
+    auto near = [&](const Vector3& point, float reach) {
+        Vector3 offset = point - origin;
+        float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
+        return (offset - direction * along).sqrMagnitude() <= reach * reach;
+    };
     for (const Motorbike_Controller* bike : Bikes()) {
         if (bike == this) continue;
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
-        Vector3 offset = other->position() - origin;
-        float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
-        float reach = bike->bodyReach_;
-        if ((offset - direction * along).sqrMagnitude() <= reach * reach) return true;
+        if (!near(other->position(), bike->bodyReach_)) continue;
+        // Close to the origin; the box's own centre tells more, and costs a turn to find.
+        if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
     }
     return false;
 }

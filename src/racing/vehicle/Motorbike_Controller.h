@@ -152,7 +152,7 @@ private:
     void Upright();
     bool BothWheelsGrounded() const;
     bool OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const;
-    float BodyReach() const;
+    void MeasureBody();
 
     float currentSpeedR_ = 0;
     float steerInputR_ = 0;
@@ -164,6 +164,8 @@ private:
     mutable Vector3 angles_;
     Quaternion chassisRollOnly_{0, 0, 0, 0};  // the chassis pose last set with no heading
     float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
+    Vector3 bodyCentre_;      // local centre of a body of one box, and the m it reaches from there
+    float bodyRadius_ = 0;    // (0: not measured so)
 };
 
 }  // namespace Tarvik
