@@ -64,6 +64,7 @@ void Statistics::SetupRoute() {
 void Statistics::Update() {
     if (!RaceManager::instance) return;
     float seconds = Time::deltaTime();
+    bike_ = Motorbike_Controller::On(*transform());
     RegisterNodes();
     RunClocks(seconds);
     CheckWrongWay(seconds);
@@ -107,8 +108,7 @@ void Statistics::RunClocks(float seconds) {
 
 void Statistics::CheckWrongWay(float seconds) {
     if (!target) return;
-    auto* bike = Motorbike_Controller::On(*transform());
-    float heading = bike ? bike->heading() : transform()->eulerAngleY();
+    float heading = bike_ ? bike_->heading() : transform()->eulerAngleY();
     float difference = Mathf::Abs(target->eulerAngleY() - heading);
     goingWrongway = wrongwayTimer >= kWrongWayDelay;
     if (!body_) body_ = GetComponent<Rigidbody>();
@@ -121,8 +121,7 @@ void Statistics::CheckRespawn(float seconds) {
     if (finishedRace && knockedOut) return;
     RaceManager* race = RaceManager::instance;
     // A racer's root: its own rotation is its world one, whose angles the bike keeps.
-    auto* bike = transform()->parent() ? nullptr : Motorbike_Controller::On(*transform());
-    float roll = bike ? bike->poseAngles().z : transform()->localEulerAngleZ();
+    float roll = bike_ && !transform()->parent() ? bike_->poseAngles().z : transform()->localEulerAngleZ();
     bool overturned = roll > 80 && roll < 280;
     if (!overturned && !(goingWrongway && race->forceWrongwayRespawn)) {
         reviveTimer = 0;

@@ -384,8 +384,12 @@ void Motorbike_Controller::Nitro(float seconds) {
             nitroAudioSource->volume = Mathf::Lerp(nitroAudioSource->volume, 1.0f, ease);
             nitroAudioSource->pitch = Mathf::Lerp(nitroAudioSource->pitch, 1.5f, ease);
         }
-        if (nitroGroup)
-            for (EffectEmitter* emitter : nitroGroup->GetComponentsInChildren<EffectEmitter>()) emitter->Emit(1);
+        if (nitroGroup) {
+            // Found again every step (flames may come and go), into a list kept for it.
+            nitroFlames_.clear();
+            nitroGroup->FindComponentsInChildren(&runtime_detail::Is<EffectEmitter>, false, nitroFlames_);
+            for (Component* flame : nitroFlames_) static_cast<EffectEmitter*>(flame)->Emit(1);
+        }
         return;
     }
     if (nitroAudioSource) {

@@ -163,6 +163,7 @@ private:
     mutable Quaternion anglesOf_{0, 0, 0, 0};
     mutable Vector3 angles_;
     Quaternion chassisRollOnly_{0, 0, 0, 0};  // the chassis pose last set with no heading
+    std::vector<Component*> nitroFlames_;  // scratch of Nitro: no allocation per step
     float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
     Vector3 bodyCentre_;      // local centre of a body of one box, and the m it reaches from there
     float bodyRadius_ = 0;    // (0: not measured so)
