@@ -205,8 +205,9 @@ void OpponentControl::Sensors() {
     Transform* ahead = nullptr;
     Transform* seen = nullptr;
     RacerHit(origin, forward, forwardDistance, somethingFront, ahead);
-    RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
-    RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    // The lateral forward rays only tell whether something is in front: once known, not cast.
+    if (!somethingFront) RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    if (!somethingFront) RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
     float push = 0.5f * avoidanceSensitivity;
     if (RacerHit(origin, Quaternion::AngleAxis(30, up) * forward, angleDistance, somethingRight, seen))
         avoidanceSteer = -push;

@@ -3,6 +3,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Transform.h"
+#include "racing/vehicle/Motorbike_Controller.h"
 
 namespace Tarvik {
 
@@ -19,7 +20,8 @@ void RacerPointer::LateUpdate() {
         placed_ = true;
     }
     transform()->setPosition({at.x, wantedHeight, at.z});
-    transform()->setRotation(Quaternion::Euler(0.0f, target->eulerAngleY(), 0.0f));
+    auto* bike = Motorbike_Controller::On(*target);
+    transform()->setRotation(Quaternion::Euler(0.0f, bike ? bike->heading() : target->eulerAngleY(), 0.0f));
 }
 
 }  // namespace Tarvik

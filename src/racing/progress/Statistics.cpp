@@ -64,6 +64,7 @@ void Statistics::SetupRoute() {
 void Statistics::Update() {
     if (!RaceManager::instance) return;
     float seconds = Time::deltaTime();
+    bike_ = Motorbike_Controller::On(*transform());
     RegisterNodes();
     RunClocks(seconds);
     CheckWrongWay(seconds);
@@ -107,7 +108,8 @@ void Statistics::RunClocks(float seconds) {
 
 void Statistics::CheckWrongWay(float seconds) {
     if (!target) return;
-    float difference = Mathf::Abs(target->eulerAngleY() - transform()->eulerAngleY());
+    float heading = bike_ ? bike_->heading() : transform()->eulerAngleY();
+    float difference = Mathf::Abs(target->eulerAngleY() - heading);
     goingWrongway = wrongwayTimer >= kWrongWayDelay;
     if (!body_) body_ = GetComponent<Rigidbody>();
     float speed = body_ ? body_->velocity().magnitude() : 0.0f;
@@ -118,7 +120,8 @@ void Statistics::CheckWrongWay(float seconds) {
 void Statistics::CheckRespawn(float seconds) {
     if (finishedRace && knockedOut) return;
     RaceManager* race = RaceManager::instance;
-    float roll = transform()->localEulerAngleZ();
+    // A racer's root: its own rotation is its world one, whose angles the bike keeps.
+    float roll = bike_ && !transform()->parent() ? bike_->poseAngles().z : transform()->localEulerAngleZ();
     bool overturned = roll > 80 && roll < 280;
     if (!overturned && !(goingWrongway && race->forceWrongwayRespawn)) {
         reviveTimer = 0;

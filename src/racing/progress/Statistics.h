@@ -11,6 +11,8 @@ class Transform;
 
 namespace Tarvik {
 
+class Motorbike_Controller;
+
 /// A racer's shown names.
 struct RacerDetails {
     std::string racerName;
@@ -87,6 +89,7 @@ private:
     float lapStartTime_ = 0;
     float shownLapCounter_ = 0, shownTotalCounter_ = 0;  // the clocks as their texts show them
     Rigidbody* body_ = nullptr;
+    Motorbike_Controller* bike_ = nullptr;  // this racer's bike, found afresh each Update
 };
 
 }  // namespace Tarvik

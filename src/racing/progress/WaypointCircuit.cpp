@@ -9,11 +9,16 @@
 namespace Tarvik {
 
 namespace {
-Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float t) {
+// The terms of a uniform Catmull-Rom segment that do not depend on t, summed as the whole
+// formula sums them, so that the position from them is the formula's to the bit.
+WaypointCircuit::Segment SegmentTerms(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3) {
+    return {2.0f * p1, p2 - p0, 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3, 3.0f * p1 - p0 - 3.0f * p2 + p3};
+}
+
+Vector3 CatmullRom(const WaypointCircuit::Segment& s, float t) {
     float t2 = t * t;
     float t3 = t2 * t;
-    return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
+    return 0.5f * (s.constant + s.linear * t + s.square * t2 + s.cube * t3);
 }
 }  // namespace
 
@@ -39,6 +44,12 @@ void WaypointCircuit::CachePositionsAndDistances() {
         distances.push_back(accumulated);
     }
     numPoints = n;
+    segments_.clear();
+    for (int point = 0; point <= n; ++point) {
+        SegmentNodes(point);
+        segments_.push_back(SegmentTerms(points[static_cast<size_t>(p0n)], points[static_cast<size_t>(p1n)],
+                                         points[static_cast<size_t>(p2n)], points[static_cast<size_t>(p3n)]));
+    }
 }
 
 float WaypointCircuit::Length() {
@@ -78,19 +89,19 @@ int WaypointCircuit::SegmentFrom(float dist, int hint) const {
     return static_cast<int>(std::lower_bound(first, first + n, dist) - first);
 }
 
-Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
+void WaypointCircuit::SegmentNodes(int point) {
     int n = numPoints;
     // 0 <= point <= n, so each index wraps at most once: no division needed.
     p1n = point >= 1 ? point - 1 : point - 1 + n;
     p2n = point == n ? 0 : point;
     p0n = point >= 2 ? point - 2 : point - 2 + n;
     p3n = point + 1 >= n ? point + 1 - n : point + 1;
+}
+
+Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
+    SegmentNodes(point);
     i = Mathf::InverseLerp(distances[static_cast<size_t>(p1n)], distances[static_cast<size_t>(point)], dist);
-    P0 = points[static_cast<size_t>(p0n)];
-    P1 = points[static_cast<size_t>(p1n)];
-    P2 = points[static_cast<size_t>(p2n)];
-    P3 = points[static_cast<size_t>(p3n)];
-    return CatmullRom(P0, P1, P2, P3, i);
+    return CatmullRom(segments_[static_cast<size_t>(point)], i);
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist) {

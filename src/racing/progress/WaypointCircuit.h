@@ -23,6 +23,11 @@ struct WaypointList {
 /// straight lines between the nodes.
 class WaypointCircuit : public Component {
 public:
+    /// One stretch of the spline: the terms that do not change along it.
+    struct Segment {
+        Vector3 constant, linear, square, cube;
+    };
+
     WaypointList waypointList;
     std::vector<float> distances;  ///< cumulative m at each cached point (n + 1 entries)
     int numPoints = 0;
@@ -51,13 +56,14 @@ public:
 
 private:
     int SegmentFrom(float dist, int hint) const;
+    void SegmentNodes(int point);
     Vector3 PositionInSegment(float dist, int point);
 
     float length_ = 0;
+    std::vector<Segment> segments_;  // by the cached point that ends each stretch (n + 1)
     // Scratch of the spline evaluation, kept as the design names it.
     int p0n = 0, p1n = 0, p2n = 0, p3n = 0;
     float i = 0;
-    Vector3 P0, P1, P2, P3;
 };
 
 }  // namespace Tarvik

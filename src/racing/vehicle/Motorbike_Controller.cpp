@@ -1,6 +1,7 @@
 #include "racing/vehicle/Motorbike_Controller.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
@@ -17,6 +18,8 @@
 #include "racing/vehicle/EffectEmitter.h"
 #include "racing/vehicle/Wheels.h"
 
+#include <cstring>
+
 namespace Tarvik {
 
 namespace {
@@ -26,13 +29,39 @@ std::vector<Motorbike_Controller*>& Bikes() {
     return bikes;
 }
 const bool registered = StaticState::Register([] { Bikes().clear(); });
-// Farther than this (m) from a bike's origin, no ray touches its body.
+// Farther than this (m) from a bike's origin, no ray touches a body of shapes not measured.
 constexpr float kBikeReach = 5.0f;
+// Slack (m) on a measured body's reach, for the collision margin round its shapes.
+constexpr float kReachSlack = 0.1f;
+
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
+
+float LargestScale(const Transform& transform) {
+    Vector3 scale = transform.lossyScale();
+    return Mathf::Max(Mathf::Abs(scale.x), Mathf::Max(Mathf::Abs(scale.y), Mathf::Abs(scale.z)));
+}
 }  // namespace
 
 void Motorbike_Controller::Awake() { Bikes().push_back(this); }
 
 void Motorbike_Controller::OnDestroy() { std::erase(Bikes(), this); }
+
+Motorbike_Controller* Motorbike_Controller::On(const Transform& racer) {
+    for (Motorbike_Controller* bike : Bikes())
+        if (bike->transform() == &racer) return bike;
+    return nullptr;
+}
+
+float Motorbike_Controller::heading() const { return poseAngles().y; }
+
+Vector3 Motorbike_Controller::poseAngles() const {
+    Quaternion pose = transform()->rotation();
+    if (!SameBits(pose, anglesOf_)) {
+        anglesOf_ = pose;
+        angles_ = pose.eulerAngles();
+    }
+    return angles_;
+}
 
 void Motorbike_Controller::setCurrentSpeed(float value) {
     float previous = currentSpeedR_;
@@ -91,6 +120,33 @@ void Motorbike_Controller::SetupBody() {
     rigid->setDrag(0.01f);
     rigid->setAngularDrag(0);
     rigid->setMaxAngularVelocity(2.0f);
+    MeasureBody();
+}
+
+// How far from the origin any of the body's boxes can reach, whichever way the bike turns; and
+// for a body of one box on the bike itself, how far from that box's centre.
+void Motorbike_Controller::MeasureBody() {
+    float reach = 0;
+    Vector3 origin = transform()->position();
+    std::vector<Collider*> colliders = GetComponentsInChildren<Collider>(true);
+    bodyCentre_ = Vector3::zero();
+    bodyRadius_ = 0;
+    for (const Collider* collider : colliders) {
+        const auto* box = dynamic_cast<const BoxCollider*>(collider);
+        if (!box) {
+            bodyReach_ = kBikeReach;
+            return;
+        }
+        const Transform* at = box->transform();
+        float halfDiagonal = LargestScale(*at) * 0.5f * box->size().magnitude();
+        reach = Mathf::Max(reach, Vector3::Distance(at->position(), origin) +
+                                      LargestScale(*at) * box->center().magnitude() + halfDiagonal);
+        if (colliders.size() == 1 && at == transform()) {
+            bodyCentre_ = box->center();
+            bodyRadius_ = halfDiagonal + kReachSlack;
+        }
+    }
+    bodyReach_ = reach + kReachSlack;
 }
 
 void Motorbike_Controller::SetupWheels() {
@@ -260,7 +316,7 @@ bool Motorbike_Controller::BothWheelsGrounded() const {
 
 void Motorbike_Controller::SteerHelper() {
     if (!BothWheelsGrounded()) return;
-    float heading = transform()->eulerAngleY();
+    float heading = this->heading();
     float change = heading - currentRotation;
     if (Mathf::Abs(change) < 10) {
         Quaternion turn = Quaternion::AngleAxis(change * steerHelper, Vector3::up());
@@ -282,13 +338,18 @@ void Motorbike_Controller::UpdateReversing() {
 // True unless no other bike's body can lie within reach of the probe: then the probe would find
 // no racer whatever it hit, and the ray need not be cast.
 bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const {
+    auto near = [&](const Vector3& point, float reach) {
+        Vector3 offset = point - origin;
+        float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
+        return (offset - direction * along).sqrMagnitude() <= reach * reach;
+    };
     for (const Motorbike_Controller* bike : Bikes()) {
         if (bike == this) continue;
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
-        Vector3 offset = other->position() - origin;
-        float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
-        if ((offset - direction * along).sqrMagnitude() <= kBikeReach * kBikeReach) return true;
+        if (!near(other->position(), bike->bodyReach_)) continue;
+        // Close to the origin; the box's own centre tells more, and costs a turn to find.
+        if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
     }
     return false;
 }
@@ -323,8 +384,12 @@ void Motorbike_Controller::Nitro(float seconds) {
             nitroAudioSource->volume = Mathf::Lerp(nitroAudioSource->volume, 1.0f, ease);
             nitroAudioSource->pitch = Mathf::Lerp(nitroAudioSource->pitch, 1.5f, ease);
         }
-        if (nitroGroup)
-            for (EffectEmitter* emitter : nitroGroup->GetComponentsInChildren<EffectEmitter>()) emitter->Emit(1);
+        if (nitroGroup) {
+            // Found again every step (flames may come and go), into a list kept for it.
+            nitroFlames_.clear();
+            nitroGroup->FindComponentsInChildren(&runtime_detail::Is<EffectEmitter>, false, nitroFlames_);
+            for (Component* flame : nitroFlames_) static_cast<EffectEmitter*>(flame)->Emit(1);
+        }
         return;
     }
     if (nitroAudioSource) {
@@ -352,10 +417,21 @@ void Motorbike_Controller::Lean(float seconds) {
     lean = Mathf::Lerp(lean, direction * yawRate * leanAmount, seconds * leanDamping);
     lean = Mathf::Clamp(lean, -maxLeanAngle, maxLeanAngle);
     Transform* body = chassis->transform();
-    body->setLocalRotation(Quaternion::Euler(0, body->localEulerAngleY(), lean));
-    Vector3 angles = transform()->eulerAngles();
-    transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
+    // The body first: once it is marked moved, so is the chassis below it, which then need not
+    // mark its own parts again. The two turns are apart, so the order changes neither.
+    if (body != transform()) Upright();
+    // A chassis turned about its roll alone reads back a heading of exactly 0: kept, not re-read.
+    float yaw = SameBits(body->localRotation(), chassisRollOnly_) ? 0.0f : body->localEulerAngleY();
+    body->setLocalRotation(Quaternion::Euler(0, yaw, lean));
+    chassisRollOnly_ = yaw == 0 ? body->localRotation() : Quaternion{0, 0, 0, 0};
+    if (body == transform()) Upright();
     rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
+}
+
+// The body keeps no roll of its own: the chassis shows the lean.
+void Motorbike_Controller::Upright() {
+    Vector3 angles = poseAngles();
+    transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
 }
 
 void Motorbike_Controller::OnCollisionEnter(const Collision& collision) {

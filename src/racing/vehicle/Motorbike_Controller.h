@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
+#include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Vector3.h"
 #include "racing/vehicle/SpeedUnit.h"
 
@@ -104,6 +105,13 @@ public:
     /// Fills `gearSpeeds` from `topSpeed` and `numberOfGears` and puts the bike in gear 1.
     void SetupGears();
 
+    /// The bike on `racer`'s object, if any (null once it is gone).
+    static Motorbike_Controller* On(const Transform& racer);
+    /// transform()->eulerAngleY(): the world heading in degrees (0..360), worked out once per pose.
+    float heading() const;
+    /// transform()->eulerAngles(): world Euler degrees (each 0..360), worked out once per pose.
+    Vector3 poseAngles() const;
+
     void NotifyHighSpeed() { OnHighSpeed.Raise(); }
     void NotifyEndHighSpeed() { OnEndHighSpeed.Raise(); }
     void NotifyReversing() { OnReversing.Raise(); }
@@ -141,13 +149,24 @@ private:
     void LimitSpeed();
     void Downforce();
     void Lean(float seconds);
+    void Upright();
     bool BothWheelsGrounded() const;
     bool OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const;
+    void MeasureBody();
 
     float currentSpeedR_ = 0;
     float steerInputR_ = 0;
     bool reversingR_ = false;
     float wheelSpin_[2] = {0, 0};  // degrees of the visible wheels about their axles
+    // Several parts read the angles each frame while the pose stands still between physics
+    // steps: the angles of the pose last read, keyed by its exact bits.
+    mutable Quaternion anglesOf_{0, 0, 0, 0};
+    mutable Vector3 angles_;
+    Quaternion chassisRollOnly_{0, 0, 0, 0};  // the chassis pose last set with no heading
+    std::vector<Component*> nitroFlames_;  // scratch of Nitro: no allocation per step
+    float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
+    Vector3 bodyCentre_;      // local centre of a body of one box, and the m it reaches from there
+    float bodyRadius_ = 0;    // (0: not measured so)
 };
 
 }  // namespace Tarvik

@@ -67,3 +67,31 @@ TEST(WaypointCircuit, ARememberedSegmentNeverChangesThePoint) {
     for (float dist = -3; dist < length * 2; dist += 1.7f)
         ASSERT_EQ(circuit->GetRoutePosition(dist, kept), circuit->GetRoutePosition(dist)) << dist;
 }
+
+// Between nodes the route is the uniform Catmull-Rom curve through its neighbours, measured along
+// the chords; caching again after a node moved follows the node.
+TEST(WaypointCircuit, FollowsTheSplineBetweenNodesAndANodeMoved) {
+    platform::testing::Sandbox sandbox;
+    WaypointCircuit* circuit = Square();
+    auto curve = [](Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
+        float a = -0.5f * t * t * t + t * t - 0.5f * t, b = 1.5f * t * t * t - 2.5f * t * t + 1;
+        float c = -1.5f * t * t * t + 2 * t * t + 0.5f * t, d = 0.5f * t * t * t - 0.5f * t * t;
+        return p0 * a + p1 * b + p2 * c + p3 * d;
+    };
+    const Vector3 a{0, 0, 0}, b{0, 0, 100}, c{100, 0, 100}, d{100, 0, 0};
+    struct Case {
+        float dist;
+        Vector3 expected;
+    };
+    const Case cases[] = {{25, curve(d, a, b, c, 0.25f)}, {150, curve(a, b, c, d, 0.5f)}, {390, curve(c, d, a, b, 0.9f)}};
+    for (const Case& k : cases) {
+        Vector3 at = circuit->GetRoutePosition(k.dist);
+        EXPECT_NEAR(Vector3::Distance(at, k.expected), 0.0f, 1e-3f) << k.dist;
+    }
+    circuit->Waypoints()[1]->setPosition({0, 10, 100});
+    circuit->CachePositionsAndDistances();
+    float side = Vector3::Distance({0, 0, 0}, {0, 10, 100});
+    EXPECT_NEAR(Vector3::Distance(circuit->GetRoutePosition(side), {0, 10, 100}), 0.0f, 1e-3f);
+    Vector3 mid = circuit->GetRoutePosition(side * 0.5f);
+    EXPECT_NEAR(Vector3::Distance(mid, curve(d, a, {0, 10, 100}, c, 0.5f)), 0.0f, 1e-3f);
+}

@@ -157,3 +157,49 @@ TEST_F(BikeTest, HoldsASixtyMetreBendAtSpeed) {
 }
 
 }  // namespace bike_test
+
+namespace bike_test {
+
+// The heading and angles kept between reads follow every new pose, whichever is read first.
+TEST_F(BikeTest, PoseAnglesFollowEachNewPose) {
+    MakeBike();
+    Transform* body = bike->transform();
+    EXPECT_EQ(Tarvik::Motorbike_Controller::On(*body), bike);
+    const Vector3 poses[] = {{0, 30, 0}, {10, 200, 5}, {10, 200, 5.001f}, {-20, 359, 0}};
+    bool headingFirst = true;
+    for (const Vector3& pose : poses) {
+        body->setRotation(Quaternion::Euler(pose));
+        Vector3 expected = body->eulerAngles();
+        if (headingFirst) {
+            EXPECT_EQ(bike->heading(), expected.y);
+        }
+        Vector3 angles = bike->poseAngles();
+        EXPECT_EQ(angles.x, expected.x);
+        EXPECT_EQ(angles.y, expected.y);
+        EXPECT_EQ(angles.z, expected.z);
+        EXPECT_EQ(bike->heading(), expected.y);
+        headingFirst = !headingFirst;
+    }
+    EXPECT_EQ(Tarvik::Motorbike_Controller::On(*GameObject::Create("Other")->transform()), nullptr);
+}
+
+// Leaning turns the chassis about its roll only: a chassis built square keeps a heading of
+// exactly 0, one turned on its model keeps its own, and one turned meanwhile keeps the new one.
+TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
+    MakeTrack();
+    MakeBike();
+    Transform* chassis = bike->chassis->transform();
+    driver->motor = 1;
+    driver->steer = 0.6f;
+    Steps(60);
+    EXPECT_NE(bike->lean, 0.0f);
+    EXPECT_EQ(chassis->localEulerAngleY(), 0.0f);
+    for (float heading : {90.0f, 0.0f, 200.0f}) {
+        chassis->setLocalRotation(Quaternion::Euler(0, heading, 0));
+        Steps(20);
+        EXPECT_NEAR(chassis->localEulerAngleY(), heading, 0.01f);
+        EXPECT_NEAR(Mathf::DeltaAngle(0, chassis->localEulerAngleZ()), bike->lean, 0.01f);
+    }
+}
+
+}  // namespace bike_test

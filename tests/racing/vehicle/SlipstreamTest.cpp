@@ -55,4 +55,24 @@ TEST_F(BikeTest, SlipstreamReachesTheEndOfItsProbe) {
     EXPECT_GT(gap, 0.2f);
 }
 
+// A bike whose body only just overlaps the probe's line, near or far, still pulls the one behind:
+// the probe is spared only where no body can lie. Each pair rides its own lane.
+TEST_F(BikeTest, SlipstreamFindsABodyAtTheEdgeOfItsProbe) {
+    struct Case {
+        float lane, sideways, ahead;  // m
+    };
+    const Case cases[] = {{-15, 0.18f, 3.0f}, {-5, -0.18f, 12.0f}, {5, 0.15f, 20.5f}};
+    MakeTrack();
+    Steps(1);
+    std::vector<Tarvik::Motorbike_Controller*> followers;
+    for (const Case& c : cases) {
+        Rolling({c.lane + c.sideways, 0.02f, 20 + c.ahead}, 22)->enableSlipstream = false;
+        followers.push_back(Rolling({c.lane, 0.02f, 20}, 22));
+    }
+    Tarvik::Motorbike_Controller* alone = Rolling({15, 0.02f, 20}, 22);
+    Steps(12);
+    for (size_t k = 0; k < followers.size(); ++k)
+        EXPECT_GT(followers[k]->rigid->velocity().z - alone->rigid->velocity().z, 0.2f) << "case " << k;
+}
+
 }  // namespace bike_test
