@@ -27,4 +27,9 @@ function(redline_library name)
   if(REDLINE_SANITIZE)
     target_link_options(${name} INTERFACE -fsanitize=address,undefined)
   endif()
+  if(CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+    # g++ 12 reports std::string copies it inlines across files at link time as overflows:
+    # false alarms in the standard headers, not in our code.
+    target_link_options(${name} INTERFACE -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
 endfunction()
