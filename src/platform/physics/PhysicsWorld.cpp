@@ -126,6 +126,8 @@ void PhysicsWorld::setFastContacts(bool value) { dispatcher_->setShortcut(value)
 
 long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
 
+long long PhysicsWorld::answeredTriggerPairs() const { return dispatcher_->triggersAnswered(); }
+
 bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const {
     const Collider* collider = ColliderOf(&mesh, -1);
     if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
@@ -274,6 +276,7 @@ void PhysicsWorld::AddBody(Rigidbody* body) {
 
 void PhysicsWorld::RemoveBody(Rigidbody* body) {
     if (!body->inWorld_) return;
+    dispatcher_->Forget(body->body_.get());
     dynamics_->removeRigidBody(body->body_.get());
     body->inWorld_ = false;
     moversStale_ = true;
@@ -329,6 +332,7 @@ void PhysicsWorld::Remove(Rigidbody* body) {
     body->registered_ = false;
     RemoveBody(body);
     for (Collider* collider : body->colliders_) {
+        dispatcher_->Forget(collider->object_.get());
         if (collider->object_) dynamics_->removeCollisionObject(collider->object_.get());
         collider->object_.reset();
         collider->settled_ = false;
@@ -403,6 +407,7 @@ void PhysicsWorld::Detach(Collider* collider) {
     }
     if (collider->object_) {
         ForgetRays(collider);
+        dispatcher_->Forget(collider->object_.get());
         dynamics_->removeCollisionObject(collider->object_.get());
         collider->object_.reset();
     }

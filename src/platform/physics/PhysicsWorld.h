@@ -62,11 +62,14 @@ public:
     bool fastRays() const { return fastRays_; }
     void setFastRays(bool value) { fastRays_ = value; }
     /// Whether a body skips Bullet's narrowphase against a static mesh while the ray grid
-    /// shows no triangle of it near (true, the default); both give the same contacts.
+    /// shows no triangle of it near, and a body of boxes meets trigger boxes by an exact box
+    /// test (true, the default); both give the same contacts and trigger overlaps.
     bool fastContacts() const;
     void setFastContacts(bool value);
     /// Body–mesh pairs that skipped the narrowphase so far.
     long long skippedPairs() const;
+    /// Body–trigger pairs met without Bullet's narrowphase so far.
+    long long answeredTriggerPairs() const;
     /// False when the grid surely holds no triangle of the static mesh `mesh` within the
     /// world box `low`..`high` (m); true when one may be there or the grid does not know.
     bool MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const;
