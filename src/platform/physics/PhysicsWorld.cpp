@@ -180,9 +180,8 @@ bool SegmentMeetsBox(const btVector3& from, const btVector3& dir, const btVector
 }
 }  // namespace
 
-namespace {
 // The first solid thing a fast body's swept sphere meets, ignoring what it moves away from.
-struct FirstSweepHit : btCollisionWorld::ClosestConvexResultCallback {
+struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallback {
     const PhysicsWorld& world;
     const btCollisionObject& self;
     btVector3 motion;
@@ -199,7 +198,6 @@ struct FirstSweepHit : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 };
-}  // namespace
 
 // Bullet sweeps only convex bodies, and ours are compounds: so a body that moved further in
 // the step than half its thinnest collider is swept here and put back where it first
@@ -210,10 +208,10 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
     btVector3 from = ToBullet(body->preStepCenter_);
     btTransform end = rigid.getWorldTransform();
     if (body->isKinematic_ || threshold <= 0 || (end.getOrigin() - from).length2() <= threshold * threshold) return;
+    FirstSweepHit first(*this, rigid, from, end.getOrigin());
+    if (fastRays_ && !SweepMayHit(from, end.getOrigin(), rigid.getCcdSweptSphereRadius(), first)) return;
     btSphereShape probe(rigid.getCcdSweptSphereRadius());
     btTransform start(end.getRotation(), from);
-    FirstSweepHit first(*this, rigid, from, end.getOrigin());
-    if (fastRays_ && !SweepMayHit(from, end.getOrigin(), probe.getRadius(), first)) return;
     dynamics_->convexSweepTest(&probe, start, end, first);
     if (!first.hasHit() || first.m_closestHitFraction >= 1.0f) return;
     end.setOrigin(from.lerp(end.getOrigin(), first.m_closestHitFraction));
@@ -224,14 +222,22 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
 // Whether a sphere swept from `from` to `to` may touch anything `filter` takes: the bounds of
 // everything it could touch, widened by the sphere and the shapes' margins, meet its path.
 bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float radius,
-                               const btCollisionWorld::ConvexResultCallback& filter) {
+                               const FirstSweepHit& filter) {
     const float widen = radius + kSweepSlack;
     if (staticRays_.MayTouch(from, to, widen, filter)) return true;
     if (moversStale_) CollectMovers();
     const btVector3 dir = to - from, grow(widen, widen, widen), inverse = Inverse(dir);
+    btVector3 pathLow = from, pathHigh = from;
+    pathLow.setMin(to);
+    pathHigh.setMax(to);
+    pathLow -= grow;
+    pathHigh += grow;
     for (btCollisionObject* object : movers_) {
+        if (object == &filter.self) continue;  // the sweep never meets its own body
         btVector3 low, high;
         StaticRayGrid::BroadphaseBounds(*object, low, high);
+        // Boxes clear of the path's own box are clear of the path: most of them, at once.
+        if (!TestAabbAgainstAabb2(pathLow, pathHigh, low, high)) continue;
         if (!SegmentMeetsBox(from, dir, inverse, low - grow, high + grow, 1)) continue;
         if (object->getBroadphaseHandle() && filter.needsCollision(object->getBroadphaseHandle())) return true;
     }

@@ -105,8 +105,8 @@ private:
     void AfterStep();
     void SyncObject(Collider* collider);
     void StopAtFirstHit(Rigidbody* body);
-    bool SweepMayHit(const btVector3& from, const btVector3& to, float radius,
-                     const btCollisionWorld::ConvexResultCallback& filter);
+    struct FirstSweepHit;
+    bool SweepMayHit(const btVector3& from, const btVector3& to, float radius, const FirstSweepHit& filter);
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
