@@ -185,13 +185,29 @@ struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallba
     const PhysicsWorld& world;
     const btCollisionObject& self;
     btVector3 motion;
+    btVector3 low, high;
+    bool gridded = false;
 
     FirstSweepHit(const PhysicsWorld& w, const btCollisionObject& s, const btVector3& from, const btVector3& to)
         : ClosestConvexResultCallback(from, to), world(w), self(s), motion(to - from) {}
 
+    // From now on a collider the ray grid holds is passed over when nothing of it comes within
+    // `reach` (m) of the path's box: the sphere cannot touch it (Bullet would sweep every big
+    // mesh whose bounds hold the path).
+    void PassOverFar(float reach) {
+        low = m_convexFromWorld;
+        high = m_convexFromWorld;
+        low.setMin(m_convexToWorld);
+        high.setMax(m_convexToWorld);
+        low -= btVector3(reach, reach, reach);
+        high += btVector3(reach, reach, reach);
+        gridded = true;
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return &object != &self && object.hasContactResponse() && world.ShouldCollide(self, object);
+        return &object != &self && object.hasContactResponse() && world.ShouldCollide(self, object) &&
+               (!gridded || world.MeshMayTouch(object, low, high));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         if (result.m_hitNormalLocal.dot(motion) >= 0) return 1.0f;
@@ -208,9 +224,13 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
     btVector3 from = ToBullet(body->preStepCenter_);
     btTransform end = rigid.getWorldTransform();
     if (body->isKinematic_ || threshold <= 0 || (end.getOrigin() - from).length2() <= threshold * threshold) return;
+    const float radius = rigid.getCcdSweptSphereRadius();
     FirstSweepHit first(*this, rigid, from, end.getOrigin());
-    if (fastRays_ && !SweepMayHit(from, end.getOrigin(), rigid.getCcdSweptSphereRadius(), first)) return;
-    btSphereShape probe(rigid.getCcdSweptSphereRadius());
+    if (fastRays_) {
+        if (!SweepMayHit(from, end.getOrigin(), radius, first)) return;
+        first.PassOverFar(radius + kSweepSlack);
+    }
+    btSphereShape probe(radius);
     btTransform start(end.getRotation(), from);
     dynamics_->convexSweepTest(&probe, start, end, first);
     if (!first.hasHit() || first.m_closestHitFraction >= 1.0f) return;

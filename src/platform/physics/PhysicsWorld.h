@@ -70,8 +70,8 @@ public:
     long long skippedPairs() const;
     /// Body–trigger pairs met without Bullet's narrowphase so far.
     long long answeredTriggerPairs() const;
-    /// False when the grid surely holds no triangle of the static mesh `mesh` within the
-    /// world box `low`..`high` (m); true when one may be there or the grid does not know.
+    /// False when the grid surely holds no triangle (or shape) of the static collider `mesh`
+    /// within the world box `low`..`high` (m); true when one may be there or the grid does not know.
     bool MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const;
     /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
     int gridColliders() const { return staticRays_.entries() - staticRays_.dropped(); }
