@@ -46,7 +46,7 @@ bool ChildrenSettled(const btCompoundCollisionAlgorithm& algorithm, const btColl
     if (compound.getUpdateRevision() != CompoundPeek::Revision(algorithm) || CompoundPeek::Children(algorithm) != children)
         return false;
     btVector3 otherLow, otherHigh;
-    other.getCollisionShape()->getAabb(other.getWorldTransform(), otherLow, otherHigh);
+    PhysicsWorld::ShapeBounds(other, otherLow, otherHigh);
     low = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
     high = -low;
     for (int i = 0; i < children; ++i) {

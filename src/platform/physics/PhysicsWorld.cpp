@@ -269,7 +269,7 @@ void PhysicsWorld::SyncObject(Collider* collider) {
     Vector3 at = collider->WorldCenter();
     Quaternion rotation = collider->transform()->rotation();
     if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
-        object->setWorldTransform(ToBullet(at, rotation));
+        Place(collider, ToBullet(at, rotation));
         dynamics_->updateSingleAabb(object);
         collider->posedAt_ = at;
         collider->rotatedAt_ = rotation;
@@ -283,6 +283,22 @@ void PhysicsWorld::SyncObject(Collider* collider) {
         dynamics_->removeCollisionObject(object);
         dynamics_->addCollisionObject(object, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     }
+}
+
+void PhysicsWorld::Place(Collider* collider, const btTransform& frame) {
+    btCollisionObject& object = *collider->object_;
+    object.setWorldTransform(frame);
+    object.getCollisionShape()->getAabb(frame, collider->boundsLow_, collider->boundsHigh_);
+}
+
+void PhysicsWorld::ShapeBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
+    const Collider* collider = ColliderOf(&object, -1);
+    if (collider && object.getUserIndex2() == kColliderObject && collider->object_.get() == &object) {
+        low = collider->boundsLow_;
+        high = collider->boundsHigh_;
+        return;
+    }
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
 }
 
 void PhysicsWorld::SyncLayer(Rigidbody* body) {
@@ -454,10 +470,11 @@ void PhysicsWorld::CreateObject(Collider* collider) {
     object->setUserIndex(collider->layer_);
     collider->posedAt_ = collider->WorldCenter();
     collider->rotatedAt_ = collider->transform()->rotation();
-    object->setWorldTransform(ToBullet(collider->posedAt_, collider->rotatedAt_));
-    object->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    dynamics_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     collider->object_ = std::move(object);
+    Place(collider, ToBullet(collider->posedAt_, collider->rotatedAt_));
+    btCollisionObject* placed = collider->object_.get();
+    placed->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    dynamics_->addCollisionObject(placed, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     moversStale_ = true;
     if (!kinematic) MarkPending(collider);
 }

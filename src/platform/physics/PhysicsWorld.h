@@ -73,6 +73,8 @@ public:
     /// False when the grid surely holds no triangle (or shape) of the static collider `mesh`
     /// within the world box `low`..`high` (m); true when one may be there or the grid does not know.
     bool MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const;
+    /// The world bounds (m) of a Bullet object's shape; a collider's are kept from when it was placed.
+    static void ShapeBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
     /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
     int gridColliders() const { return staticRays_.entries() - staticRays_.dropped(); }
 
@@ -104,6 +106,7 @@ private:
     void BeforeStep(float seconds);
     void AfterStep();
     void SyncObject(Collider* collider);
+    static void Place(Collider* collider, const btTransform& frame);
     void StopAtFirstHit(Rigidbody* body);
     struct FirstSweepHit;
     bool SweepMayHit(const btVector3& from, const btVector3& to, float radius, const FirstSweepHit& filter);

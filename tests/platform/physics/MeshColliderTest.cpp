@@ -1,6 +1,10 @@
+#include "PhysicsFixture.h"
+
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <gtest/gtest.h>
@@ -56,4 +60,33 @@ TEST(MeshColliderTest, ShapeBoundsAndTreeAreBulletsOwn) {
         EXPECT_LT(bullet.getLocalAabbMax().x(), 100.0f);
         EXPECT_EQ(TreeBytes(mine), TreeBytes(bullet));
     }
+}
+
+// The shortcuts read a static collider's kept bounds: they must follow it when it moves.
+TEST_F(PhysicsTest, KeptShapeBoundsFollowAMovedCollider) {
+    MeshCollider* road = MakeRoad(0, 10);
+    auto* post = GameObject::Create("Post")->AddComponent<BoxCollider>();
+    post->setIsTrigger(true);
+    Steps(1);
+    auto check = [&](Collider* collider) {
+        for (int i = 0; i < PhysicsWorld::Instance().dynamics().getNumCollisionObjects(); ++i) {
+            const btCollisionObject& object = *PhysicsWorld::Instance().dynamics().getCollisionObjectArray()[i];
+            if (object.getUserPointer() != collider) continue;
+            btVector3 low, high, wantLow, wantHigh;
+            PhysicsWorld::ShapeBounds(object, low, high);
+            object.getCollisionShape()->getAabb(object.getWorldTransform(), wantLow, wantHigh);
+            EXPECT_EQ(low, wantLow);
+            EXPECT_EQ(high, wantHigh);
+            return low;
+        }
+        ADD_FAILURE() << "no object";
+        return btVector3(0, 0, 0);
+    };
+    const btVector3 roadBefore = check(road), postBefore = check(post);
+    road->transform()->setPosition({3, 1, 2});
+    post->transform()->setPosition({-4, 2, 0});
+    post->transform()->setRotation(Quaternion::Euler(0, 45, 0));
+    Steps(1);
+    EXPECT_NE(check(road), roadBefore);
+    EXPECT_NE(check(post), postBefore);
 }
