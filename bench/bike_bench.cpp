@@ -5,6 +5,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Object.h"
@@ -69,6 +70,9 @@ void Report(benchmark::State& state, long allocationsBefore) {
     float speed = 0;
     for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();
     state.counters["mean_speed_mps"] = speed / kRacers;
+    // Body–trigger pairs met by the box test instead of Bullet's narrowphase, all run long.
+    if (PhysicsWorld* world = PhysicsWorld::Existing())
+        state.counters["answered_triggers"] = static_cast<double>(world->answeredTriggerPairs());
 }
 
 void BikesRacing(benchmark::State& state, const char* track) {

@@ -4,6 +4,8 @@
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Vector3.h"
 
+#include <LinearMath/btVector3.h>
+
 #include <memory>
 
 class btCollisionObject;
@@ -61,6 +63,7 @@ private:
     Vector3 shapeScale_;
     Vector3 posedAt_;  // last pose given to object_, to notice a moved static collider
     Quaternion rotatedAt_;
+    btVector3 boundsLow_, boundsHigh_;  // object_'s shape bounds at that pose (m), kept for the dispatcher
     int layer_ = -1;
     int rayEntry_ = -1;  // its entry in the world's static ray grid, while indexed there
     bool rayPending_ = false;  // static but new or moved: rays test it on its own for now

@@ -4,11 +4,13 @@
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -36,25 +38,64 @@ bool BodyAndMesh(const btBroadphasePair& pair, const btCollisionObject*& body, c
 }
 
 // Whether Bullet's pass would keep each child's algorithm as it is (none made, rebuilt or
-// dropped); `low`..`high` get the children's bounds together (m).
+// dropped) against `other`; `low`..`high` get the children's bounds together (m).
 bool ChildrenSettled(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
-                     const btCollisionObject& mesh, btVector3& low, btVector3& high) {
+                     const btCollisionObject& other, btVector3& low, btVector3& high) {
     const auto& compound = *static_cast<const btCompoundShape*>(body.getCollisionShape());
     const int children = compound.getNumChildShapes();
     if (compound.getUpdateRevision() != CompoundPeek::Revision(algorithm) || CompoundPeek::Children(algorithm) != children)
         return false;
-    btVector3 meshLow, meshHigh;
-    mesh.getCollisionShape()->getAabb(mesh.getWorldTransform(), meshLow, meshHigh);
+    btVector3 otherLow, otherHigh;
+    PhysicsWorld::ShapeBounds(other, otherLow, otherHigh);
     low = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
     high = -low;
     for (int i = 0; i < children; ++i) {
         btVector3 childLow, childHigh;
         compound.getChildShape(i)->getAabb(body.getWorldTransform() * compound.getChildTransform(i), childLow, childHigh);
-        // Bullet makes a child's algorithm while the child's bounds meet the mesh's, and drops it after.
-        if (TestAabbAgainstAabb2(childLow, childHigh, meshLow, meshHigh) != (algorithm.getChildAlgorithm(i) != nullptr))
+        // Bullet makes a child's algorithm while the child's bounds meet the other's, and drops it after.
+        if (TestAabbAgainstAabb2(childLow, childHigh, otherLow, otherHigh) != (algorithm.getChildAlgorithm(i) != nullptr))
             return false;
         low.setMin(childLow);
         high.setMax(childHigh);
+    }
+    return true;
+}
+
+// The body's compound of boxes and the trigger box of a pair, or false when it is not such a pair.
+bool BodyAndTrigger(const btCollisionObject& a, const btCollisionObject& b, const btCollisionObject*& body,
+                    const btCollisionObject*& trigger) {
+    body = &a;
+    trigger = &b;
+    if (trigger->getUserIndex2() != PhysicsWorld::kColliderObject) std::swap(body, trigger);
+    if (body->getUserIndex2() != PhysicsWorld::kBodyObject || trigger->getUserIndex2() != PhysicsWorld::kColliderObject ||
+        trigger->hasContactResponse() || trigger->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+        !body->getCollisionShape()->isCompound())
+        return false;
+    const auto& compound = *static_cast<const btCompoundShape*>(body->getCollisionShape());
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    return true;
+}
+
+// Whether two boxes of half extents `ha` and `hb` (m) round the origins of frames `a` and `b`
+// overlap or touch: no face normal of either and no cross of their edges separates them.
+bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
+    constexpr btScalar kParallel = 1e-6f;  // keeps a cross of near-parallel edges from separating
+    const btMatrix3x3 r = a.getBasis().transposeTimes(b.getBasis());  // r[i][j]: a's axis i · b's axis j
+    const btVector3 t = (b.getOrigin() - a.getOrigin()) * a.getBasis();  // in a's axes
+    btMatrix3x3 abs = r.absolute();
+    for (int i = 0; i < 3; ++i) abs[i] += btVector3(kParallel, kParallel, kParallel);
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) > ha[i] + hb.dot(abs[i])) return false;
+    for (int j = 0; j < 3; ++j)
+        if (std::fabs(t.dot(r.getColumn(j))) > ha.dot(abs.getColumn(j)) + hb[j]) return false;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar reach = ha[i1] * abs[i2][j] + ha[i2] * abs[i1][j] + hb[j1] * abs[i][j2] + hb[j2] * abs[i][j1];
+            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > reach) return false;
+        }
     }
     return true;
 }
@@ -67,8 +108,48 @@ CollisionDispatcher::CollisionDispatcher(btCollisionConfiguration* configuration
 
 void CollisionDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto& self = static_cast<CollisionDispatcher&>(dispatcher);
-    if (self.Skips(pair, info)) return;
+    if (self.AnswerTrigger(pair, info) || self.Skips(pair, info)) return;
     defaultNearCallback(pair, dispatcher, info);
+}
+
+void CollisionDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                                    btDispatcher* dispatcher) {
+    touches_.clear();
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+}
+
+void CollisionDispatcher::Forget(const btCollisionObject* object) {
+    std::erase_if(touches_, [object](const TriggerTouch& t) { return t.body == object || t.trigger == object; });
+}
+
+bool CollisionDispatcher::AnswersTrigger(const btCollisionObject& a, const btCollisionObject& b) const {
+    const btCollisionObject *body, *trigger;
+    return shortcut_ && BodyAndTrigger(a, b, body, trigger);
+}
+
+// Bullet's pass still runs when it would make or drop a child's algorithm (its manifold's
+// place in the dispatcher orders the solver's work); the overlaps come from the boxes.
+bool CollisionDispatcher::AnswerTrigger(btBroadphasePair& pair, const btDispatcherInfo& info) {
+    const btCollisionObject *body, *trigger;
+    if (!shortcut_ || !BodyAndTrigger(*static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject),
+                                      *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject), body, trigger))
+        return false;
+    btVector3 low, high;
+    if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
+        (needsCollision(body, trigger) &&
+         !ChildrenSettled(static_cast<btCompoundCollisionAlgorithm&>(*pair.m_algorithm), *body, *trigger, low, high)))
+        defaultNearCallback(pair, *this, info);
+    else
+        ++triggersAnswered_;
+    const auto& compound = *static_cast<const btCompoundShape*>(body->getCollisionShape());
+    const btVector3& half = static_cast<const btBoxShape*>(trigger->getCollisionShape())->getHalfExtentsWithMargin();
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const auto& child = *static_cast<const btBoxShape*>(compound.getChildShape(i));
+        if (BoxesOverlap(body->getWorldTransform() * compound.getChildTransform(i), child.getHalfExtentsWithMargin(),
+                         trigger->getWorldTransform(), half))
+            touches_.push_back({body, i, trigger});
+    }
+    return true;
 }
 
 // True when Bullet's pass over the pair would add no contact and change no state: every

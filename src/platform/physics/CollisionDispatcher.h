@@ -3,27 +3,55 @@
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
+#include <vector>
+
 class PhysicsWorld;
 
-/// Bullet's dispatcher with one shortcut: a body's compound against a static mesh the
+/// Bullet's dispatcher with two shortcuts. A body's compound against a static mesh the
 /// world's ray grid holds skips the narrowphase while no triangle of the mesh is near the
 /// body and the pair holds no contact, since Bullet's own pass would then change nothing.
+/// A body made of boxes against a trigger box is answered by an exact box overlap test
+/// (a trigger needs no contact points), and Bullet runs only the steps its pass would make
+/// or drop a child's algorithm, so every other contact keeps its place and order.
 class CollisionDispatcher : public btCollisionDispatcher {
 public:
+    /// Child `child` of the compound `body` overlaps the trigger box `trigger` after the step.
+    struct TriggerTouch {
+        const btCollisionObject* body;
+        int child;
+        const btCollisionObject* trigger;
+    };
+
     CollisionDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world);
 
-    /// Whether the shortcut is taken (true, the default); both ways give the same contacts.
+    /// Whether the shortcuts are taken (true, the default); both ways give the same contacts
+    /// and trigger overlaps.
     bool shortcut() const { return shortcut_; }
     void setShortcut(bool value) { shortcut_ = value; }
-    /// Pairs the shortcut skipped since the world began (for benchmarks and tests).
+    /// Body–mesh pairs the shortcut skipped since the world began (for benchmarks and tests).
     long long skipped() const { return skipped_; }
+    /// Body–trigger pairs answered without Bullet's narrowphase since the world began.
+    long long triggersAnswered() const { return triggersAnswered_; }
+    /// Whether the overlap of `a` and `b` is answered here, not by a contact manifold.
+    bool AnswersTrigger(const btCollisionObject& a, const btCollisionObject& b) const;
+    /// The overlaps answered in the latest step.
+    const std::vector<TriggerTouch>& triggerTouches() const { return touches_; }
+    /// Drops the answered overlaps of an object that leaves the world (with its pairs).
+    void Forget(const btCollisionObject* object);
+
+    /// Bullet's pass over all pairs, after forgetting the last step's trigger overlaps.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
 
 private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool Skips(btBroadphasePair& pair, const btDispatcherInfo& info);
+    bool AnswerTrigger(btBroadphasePair& pair, const btDispatcherInfo& info);
 
     PhysicsWorld& world_;
     btManifoldArray manifolds_;
+    std::vector<TriggerTouch> touches_;
     long long skipped_ = 0;
+    long long triggersAnswered_ = 0;
     bool shortcut_ = true;
 };

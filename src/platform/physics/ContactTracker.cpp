@@ -2,13 +2,13 @@
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/CollisionDispatcher.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/GameObject.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
-#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 
 #include <algorithm>
 #include <tuple>
@@ -43,40 +43,49 @@ Vector3 VelocityOf(const Collider& collider) {
 }
 }  // namespace
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
+void ContactTracker::Collect(const CollisionDispatcher& dispatcher) {
     AddPoints(dispatcher);
     GroupPairs();
     Compare();
     previous_.swap(current_);
 }
 
-void ContactTracker::AddPoints(btDispatcher& dispatcher) {
+void ContactTracker::AddPoints(const CollisionDispatcher& dispatcher) {
     points_.clear();
     int order = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
+        if (dispatcher.AnswersTrigger(*o0, *o1)) continue;  // its overlaps come below
         bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
         for (int j = 0; j < manifold->getNumContacts(); ++j) {
             const btManifoldPoint& p = manifold->getContactPoint(j);
             if (p.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
-            Collider* a = PhysicsWorld::ColliderOf(o0, p.m_index0);
-            Collider* b = PhysicsWorld::ColliderOf(o1, p.m_index1);
-            if (!a || !b || a == b) continue;
-            btVector3 normal = p.m_normalWorldOnB;
-            if (Before(b, a, a, b)) {
-                std::swap(a, b);
-                normal = -normal;
-            }
             btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-            points_.push_back({a, b, order++, at, normal, p.getDistance(), trigger});
+            AddPoint(PhysicsWorld::ColliderOf(o0, p.m_index0), PhysicsWorld::ColliderOf(o1, p.m_index1), at,
+                     p.m_normalWorldOnB, p.getDistance(), trigger, order++);
         }
     }
+    // A trigger's overlap carries no points: only that the two touch counts.
+    for (const CollisionDispatcher::TriggerTouch& touch : dispatcher.triggerTouches())
+        AddPoint(PhysicsWorld::ColliderOf(touch.body, touch.child), PhysicsWorld::ColliderOf(touch.trigger, -1),
+                 btVector3(0, 0, 0), btVector3(0, 0, 0), 0, true, order++);
     std::sort(points_.begin(), points_.end(), [](const Point& x, const Point& y) {
         if (x.a != y.a || x.b != y.b) return Before(x.a, x.b, y.a, y.b);
         return x.order < y.order;
     });
+}
+
+void ContactTracker::AddPoint(Collider* a, Collider* b, const btVector3& at, const btVector3& normal,
+                              float separation, bool trigger, int order) {
+    if (!a || !b || a == b) return;
+    btVector3 towardsA = normal;
+    if (Before(b, a, a, b)) {
+        std::swap(a, b);
+        towardsA = -towardsA;
+    }
+    points_.push_back({a, b, order, at, towardsA, separation, trigger});
 }
 
 void ContactTracker::GroupPairs() {

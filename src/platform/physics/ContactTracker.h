@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-class btDispatcher;
 class Collider;
+class CollisionDispatcher;
 
 /// Turns Bullet's contact manifolds into the components' events: reads the touching pairs
 /// after each step, compares them with the step before and queues collision enters and
@@ -20,7 +20,7 @@ public:
     static constexpr float kContactOffset = 0.01f;
 
     /// Reads the pairs touching after a step and queues their events.
-    void Collect(btDispatcher& dispatcher);
+    void Collect(const CollisionDispatcher& dispatcher);
     /// Delivers the queued events (a collider gone meanwhile is skipped).
     void Dispatch();
     /// Forgets a collider that leaves; with `notify`, its overlaps end now with
@@ -53,7 +53,9 @@ private:
         size_t first, count;
     };
 
-    void AddPoints(btDispatcher& dispatcher);
+    void AddPoints(const CollisionDispatcher& dispatcher);
+    void AddPoint(Collider* a, Collider* b, const btVector3& at, const btVector3& normal, float separation,
+                  bool trigger, int order);
     void GroupPairs();
     void Compare();
     void DeliverTrigger(Kind kind, Collider& receiver, Collider& other);

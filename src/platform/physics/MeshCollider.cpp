@@ -29,6 +29,20 @@ struct MeshArrays {
         mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
         mesh.m_vertexStride = 3 * sizeof(btScalar);
         array.addIndexedMesh(mesh, PHY_INTEGER);
+        PresetBounds();
+    }
+
+    // Bullet would find the same bounds with six passes over every triangle before building
+    // its tree: the corners of the vertices the triangles use, exactly.
+    void PresetBounds() {
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        for (int index : indices) {
+            const btScalar* p = &points[static_cast<size_t>(index) * 3];
+            const btVector3 point(p[0], p[1], p[2]);
+            low.setMin(point);
+            high.setMax(point);
+        }
+        array.setPremadeAabb(low, high);
     }
 };
 

@@ -126,6 +126,8 @@ void PhysicsWorld::setFastContacts(bool value) { dispatcher_->setShortcut(value)
 
 long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
 
+long long PhysicsWorld::answeredTriggerPairs() const { return dispatcher_->triggersAnswered(); }
+
 bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const {
     const Collider* collider = ColliderOf(&mesh, -1);
     if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
@@ -178,26 +180,40 @@ bool SegmentMeetsBox(const btVector3& from, const btVector3& dir, const btVector
 }
 }  // namespace
 
-namespace {
 // The first solid thing a fast body's swept sphere meets, ignoring what it moves away from.
-struct FirstSweepHit : btCollisionWorld::ClosestConvexResultCallback {
+struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallback {
     const PhysicsWorld& world;
     const btCollisionObject& self;
     btVector3 motion;
+    btVector3 low, high;
+    bool gridded = false;
 
     FirstSweepHit(const PhysicsWorld& w, const btCollisionObject& s, const btVector3& from, const btVector3& to)
         : ClosestConvexResultCallback(from, to), world(w), self(s), motion(to - from) {}
 
+    // From now on a collider the ray grid holds is passed over when nothing of it comes within
+    // `reach` (m) of the path's box: the sphere cannot touch it (Bullet would sweep every big
+    // mesh whose bounds hold the path).
+    void PassOverFar(float reach) {
+        low = m_convexFromWorld;
+        high = m_convexFromWorld;
+        low.setMin(m_convexToWorld);
+        high.setMax(m_convexToWorld);
+        low -= btVector3(reach, reach, reach);
+        high += btVector3(reach, reach, reach);
+        gridded = true;
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return &object != &self && object.hasContactResponse() && world.ShouldCollide(self, object);
+        return &object != &self && object.hasContactResponse() && world.ShouldCollide(self, object) &&
+               (!gridded || world.MeshMayTouch(object, low, high));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         if (result.m_hitNormalLocal.dot(motion) >= 0) return 1.0f;
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 };
-}  // namespace
 
 // Bullet sweeps only convex bodies, and ours are compounds: so a body that moved further in
 // the step than half its thinnest collider is swept here and put back where it first
@@ -208,10 +224,14 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
     btVector3 from = ToBullet(body->preStepCenter_);
     btTransform end = rigid.getWorldTransform();
     if (body->isKinematic_ || threshold <= 0 || (end.getOrigin() - from).length2() <= threshold * threshold) return;
-    btSphereShape probe(rigid.getCcdSweptSphereRadius());
-    btTransform start(end.getRotation(), from);
+    const float radius = rigid.getCcdSweptSphereRadius();
     FirstSweepHit first(*this, rigid, from, end.getOrigin());
-    if (fastRays_ && !SweepMayHit(from, end.getOrigin(), probe.getRadius(), first)) return;
+    if (fastRays_) {
+        if (!SweepMayHit(from, end.getOrigin(), radius, first)) return;
+        first.PassOverFar(radius + kSweepSlack);
+    }
+    btSphereShape probe(radius);
+    btTransform start(end.getRotation(), from);
     dynamics_->convexSweepTest(&probe, start, end, first);
     if (!first.hasHit() || first.m_closestHitFraction >= 1.0f) return;
     end.setOrigin(from.lerp(end.getOrigin(), first.m_closestHitFraction));
@@ -222,14 +242,22 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
 // Whether a sphere swept from `from` to `to` may touch anything `filter` takes: the bounds of
 // everything it could touch, widened by the sphere and the shapes' margins, meet its path.
 bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float radius,
-                               const btCollisionWorld::ConvexResultCallback& filter) {
+                               const FirstSweepHit& filter) {
     const float widen = radius + kSweepSlack;
     if (staticRays_.MayTouch(from, to, widen, filter)) return true;
     if (moversStale_) CollectMovers();
     const btVector3 dir = to - from, grow(widen, widen, widen), inverse = Inverse(dir);
+    btVector3 pathLow = from, pathHigh = from;
+    pathLow.setMin(to);
+    pathHigh.setMax(to);
+    pathLow -= grow;
+    pathHigh += grow;
     for (btCollisionObject* object : movers_) {
+        if (object == &filter.self) continue;  // the sweep never meets its own body
         btVector3 low, high;
         StaticRayGrid::BroadphaseBounds(*object, low, high);
+        // Boxes clear of the path's own box are clear of the path: most of them, at once.
+        if (!TestAabbAgainstAabb2(pathLow, pathHigh, low, high)) continue;
         if (!SegmentMeetsBox(from, dir, inverse, low - grow, high + grow, 1)) continue;
         if (object->getBroadphaseHandle() && filter.needsCollision(object->getBroadphaseHandle())) return true;
     }
@@ -241,7 +269,7 @@ void PhysicsWorld::SyncObject(Collider* collider) {
     Vector3 at = collider->WorldCenter();
     Quaternion rotation = collider->transform()->rotation();
     if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
-        object->setWorldTransform(ToBullet(at, rotation));
+        Place(collider, ToBullet(at, rotation));
         dynamics_->updateSingleAabb(object);
         collider->posedAt_ = at;
         collider->rotatedAt_ = rotation;
@@ -255,6 +283,22 @@ void PhysicsWorld::SyncObject(Collider* collider) {
         dynamics_->removeCollisionObject(object);
         dynamics_->addCollisionObject(object, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     }
+}
+
+void PhysicsWorld::Place(Collider* collider, const btTransform& frame) {
+    btCollisionObject& object = *collider->object_;
+    object.setWorldTransform(frame);
+    object.getCollisionShape()->getAabb(frame, collider->boundsLow_, collider->boundsHigh_);
+}
+
+void PhysicsWorld::ShapeBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
+    const Collider* collider = ColliderOf(&object, -1);
+    if (collider && object.getUserIndex2() == kColliderObject && collider->object_.get() == &object) {
+        low = collider->boundsLow_;
+        high = collider->boundsHigh_;
+        return;
+    }
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
 }
 
 void PhysicsWorld::SyncLayer(Rigidbody* body) {
@@ -274,6 +318,7 @@ void PhysicsWorld::AddBody(Rigidbody* body) {
 
 void PhysicsWorld::RemoveBody(Rigidbody* body) {
     if (!body->inWorld_) return;
+    dispatcher_->Forget(body->body_.get());
     dynamics_->removeRigidBody(body->body_.get());
     body->inWorld_ = false;
     moversStale_ = true;
@@ -329,6 +374,7 @@ void PhysicsWorld::Remove(Rigidbody* body) {
     body->registered_ = false;
     RemoveBody(body);
     for (Collider* collider : body->colliders_) {
+        dispatcher_->Forget(collider->object_.get());
         if (collider->object_) dynamics_->removeCollisionObject(collider->object_.get());
         collider->object_.reset();
         collider->settled_ = false;
@@ -403,6 +449,7 @@ void PhysicsWorld::Detach(Collider* collider) {
     }
     if (collider->object_) {
         ForgetRays(collider);
+        dispatcher_->Forget(collider->object_.get());
         dynamics_->removeCollisionObject(collider->object_.get());
         collider->object_.reset();
     }
@@ -423,10 +470,11 @@ void PhysicsWorld::CreateObject(Collider* collider) {
     object->setUserIndex(collider->layer_);
     collider->posedAt_ = collider->WorldCenter();
     collider->rotatedAt_ = collider->transform()->rotation();
-    object->setWorldTransform(ToBullet(collider->posedAt_, collider->rotatedAt_));
-    object->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    dynamics_->addCollisionObject(object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     collider->object_ = std::move(object);
+    Place(collider, ToBullet(collider->posedAt_, collider->rotatedAt_));
+    btCollisionObject* placed = collider->object_.get();
+    placed->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    dynamics_->addCollisionObject(placed, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     moversStale_ = true;
     if (!kinematic) MarkPending(collider);
 }

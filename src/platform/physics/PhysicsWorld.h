@@ -62,14 +62,19 @@ public:
     bool fastRays() const { return fastRays_; }
     void setFastRays(bool value) { fastRays_ = value; }
     /// Whether a body skips Bullet's narrowphase against a static mesh while the ray grid
-    /// shows no triangle of it near (true, the default); both give the same contacts.
+    /// shows no triangle of it near, and a body of boxes meets trigger boxes by an exact box
+    /// test (true, the default); both give the same contacts and trigger overlaps.
     bool fastContacts() const;
     void setFastContacts(bool value);
     /// Body–mesh pairs that skipped the narrowphase so far.
     long long skippedPairs() const;
-    /// False when the grid surely holds no triangle of the static mesh `mesh` within the
-    /// world box `low`..`high` (m); true when one may be there or the grid does not know.
+    /// Body–trigger pairs met without Bullet's narrowphase so far.
+    long long answeredTriggerPairs() const;
+    /// False when the grid surely holds no triangle (or shape) of the static collider `mesh`
+    /// within the world box `low`..`high` (m); true when one may be there or the grid does not know.
     bool MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const;
+    /// The world bounds (m) of a Bullet object's shape; a collider's are kept from when it was placed.
+    static void ShapeBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
     /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
     int gridColliders() const { return staticRays_.entries() - staticRays_.dropped(); }
 
@@ -101,9 +106,10 @@ private:
     void BeforeStep(float seconds);
     void AfterStep();
     void SyncObject(Collider* collider);
+    static void Place(Collider* collider, const btTransform& frame);
     void StopAtFirstHit(Rigidbody* body);
-    bool SweepMayHit(const btVector3& from, const btVector3& to, float radius,
-                     const btCollisionWorld::ConvexResultCallback& filter);
+    struct FirstSweepHit;
+    bool SweepMayHit(const btVector3& from, const btVector3& to, float radius, const FirstSweepHit& filter);
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,

@@ -1,0 +1,73 @@
+#include "PhysicsFixture.h"
+
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/StaticState.h"
+
+#include <vector>
+
+namespace {
+class SweepShortcutTest : public PhysicsTest {
+protected:
+    // Fast bodies against a road, a wall, a post and a far road, all in the ray grid: falling
+    // onto the road, into the wall, into the post, just past the post, and skimming the road.
+    static std::vector<Rigidbody*> MakeScene() {
+        MakeRoad();
+        MakeRoad(-30, 20, "Far")->transform()->setPosition({0, 0, 200});
+        GameObject* wall = GameObject::Create("Wall");
+        wall->AddComponent<MeshCollider>()->SetMesh({{20, 0, -10}, {20, 0, 10}, {20, 6, 10}, {20, 6, -10}},
+                                                    {0, 1, 2, 0, 2, 3});
+        GameObject* post = GameObject::Create("Post");
+        post->transform()->setPosition({0, 1, 10});
+        post->AddComponent<BoxCollider>()->setSize({1, 2, 1});
+        PlayerLoop::Frame(0.02);
+        for (int i = 0; i < 20; ++i) PlayerLoop::Frame(0.02);  // the grid takes them in
+        std::vector<Rigidbody*> bodies;
+        auto launch = [&](const Vector3& at, const Vector3& velocity, const char* name) {
+            Rigidbody* body = MakeBox(at, 200, {1, 0.5f, 1}, name);
+            body->setUseGravity(false);
+            body->setVelocity(velocity);
+            bodies.push_back(body);
+        };
+        launch({0, 5, 0}, {0, -100, 0}, "Falling");
+        launch({-10, 3, 0}, {100, 0, 0}, "Walled");
+        launch({0, 1, -10}, {0, 0, 90}, "Posted");
+        launch({1.5f, 1, -10}, {0, 0, 90}, "Grazing");
+        launch({-30, 0.5f, 5}, {80, 0, 0}, "Skimming");
+        return bodies;
+    }
+
+    std::vector<float> Simulate(bool grid) {
+        StaticState::ResetAll();
+        PhysicsWorld::Instance().setFastRays(grid);
+        std::vector<Rigidbody*> bodies = MakeScene();
+        std::vector<float> poses;
+        for (int step = 0; step < 40; ++step) {
+            Steps(1);
+            for (Rigidbody* body : bodies) {
+                Vector3 p = body->transform()->position();
+                Quaternion q = body->transform()->rotation();
+                poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+            }
+        }
+        EXPECT_EQ(PhysicsWorld::Instance().gridColliders(), 4);
+        return poses;
+    }
+};
+}  // namespace
+
+// The sweep passes over grid colliders nothing of which is near the path: it must stop every
+// body where Bullet's full sweep does.
+TEST_F(SweepShortcutTest, PassingOverFarCollidersStopsBodiesWhereBulletDoes) {
+    std::vector<float> bullet = Simulate(false);
+    std::vector<float> fast = Simulate(true);
+    ASSERT_EQ(fast.size(), bullet.size());
+    for (size_t i = 0; i < fast.size(); ++i)
+        ASSERT_EQ(fast[i], bullet[i]) << "value " << i % 7 << " of body " << i / 7 % 5 << " after step " << i / 35;
+    // Each stopped where it first touched and stayed on that side, or flew on past the post.
+    const size_t last = fast.size() - 35;
+    EXPECT_GT(fast[last + 1], 0.0f);       // Falling: on the road, not through it
+    EXPECT_LT(fast[last + 7], 20.0f);      // Walled: short of the wall
+    EXPECT_LT(fast[last + 14 + 2], 10.0f); // Posted: short of the post
+    EXPECT_GT(fast[last + 21 + 2], 10.0f); // Grazing: past it
+}
