@@ -178,6 +178,23 @@ bool SegmentMeetsBox(const btVector3& from, const btVector3& dir, const btVector
     }
     return true;
 }
+
+// Whether the segment from→to comes within `widen` (m) of a box of the object; true for any
+// shape but a box or a compound of boxes, which are left to Bullet's sweep.
+bool PathMeetsBoxes(const btCollisionObject& object, const btVector3& from, const btVector3& to, float widen) {
+    auto meets = [&](const btCollisionShape& shape, const btTransform& frame) {
+        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btVector3 grow(widen, widen, widen), a = frame.invXform(from), dir = frame.invXform(to) - a;
+        return SegmentMeetsBox(a, dir, Inverse(dir), -half - grow, half + grow, 1);
+    };
+    const btCollisionShape& shape = *object.getCollisionShape();
+    if (!shape.isCompound()) return meets(shape, object.getWorldTransform());
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        if (meets(*compound.getChildShape(i), object.getWorldTransform() * compound.getChildTransform(i))) return true;
+    return false;
+}
 }  // namespace
 
 // The first solid thing a fast body's swept sphere meets, ignoring what it moves away from.
@@ -186,14 +203,15 @@ struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallba
     const btCollisionObject& self;
     btVector3 motion;
     btVector3 low, high;
+    float widen = 0;  // m round the path that a box must come within
     bool gridded = false;
 
     FirstSweepHit(const PhysicsWorld& w, const btCollisionObject& s, const btVector3& from, const btVector3& to)
         : ClosestConvexResultCallback(from, to), world(w), self(s), motion(to - from) {}
 
     // From now on a collider the ray grid holds is passed over when nothing of it comes within
-    // `reach` (m) of the path's box: the sphere cannot touch it (Bullet would sweep every big
-    // mesh whose bounds hold the path).
+    // `reach` (m) of the path's box, and a box when the path never comes within `reach` of it:
+    // the sphere cannot touch them (Bullet would sweep every big mesh whose bounds hold the path).
     void PassOverFar(float reach) {
         low = m_convexFromWorld;
         high = m_convexFromWorld;
@@ -201,13 +219,15 @@ struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallba
         high.setMax(m_convexToWorld);
         low -= btVector3(reach, reach, reach);
         high += btVector3(reach, reach, reach);
+        widen = reach;
         gridded = true;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return &object != &self && object.hasContactResponse() && world.ShouldCollide(self, object) &&
-               (!gridded || world.MeshMayTouch(object, low, high));
+               (!gridded || (world.MeshMayTouch(object, low, high) &&
+                             PathMeetsBoxes(object, m_convexFromWorld, m_convexToWorld, widen)));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         if (result.m_hitNormalLocal.dot(motion) >= 0) return 1.0f;
@@ -259,6 +279,8 @@ bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float
         // Boxes clear of the path's own box are clear of the path: most of them, at once.
         if (!TestAabbAgainstAabb2(pathLow, pathHigh, low, high)) continue;
         if (!SegmentMeetsBox(from, dir, inverse, low - grow, high + grow, 1)) continue;
+        // Bikes side by side have meeting bounds far more often than meeting boxes.
+        if (!PathMeetsBoxes(*object, from, to, widen)) continue;
         if (object->getBroadphaseHandle() && filter.needsCollision(object->getBroadphaseHandle())) return true;
     }
     return false;

@@ -7,6 +7,8 @@
 #include <vector>
 
 namespace {
+constexpr size_t kBodies = 9;
+
 class SweepShortcutTest : public PhysicsTest {
 protected:
     // Fast bodies against a road, a wall, a post and a far road, all in the ray grid: falling
@@ -24,7 +26,7 @@ protected:
         for (int i = 0; i < 20; ++i) PlayerLoop::Frame(0.02);  // the grid takes them in
         std::vector<Rigidbody*> bodies;
         auto launch = [&](const Vector3& at, const Vector3& velocity, const char* name) {
-            Rigidbody* body = MakeBox(at, 200, {1, 0.5f, 1}, name);
+            Rigidbody* body = MakeBox(at, 200, std::string(name) == "Turned" ? Vector3{3, 0.5f, 0.3f} : Vector3{1, 0.5f, 1}, name);
             body->setUseGravity(false);
             body->setVelocity(velocity);
             bodies.push_back(body);
@@ -34,6 +36,14 @@ protected:
         launch({0, 1, -10}, {0, 0, 90}, "Posted");
         launch({1.5f, 1, -10}, {0, 0, 90}, "Grazing");
         launch({-30, 0.5f, 5}, {80, 0, 0}, "Skimming");
+        // Side by side: a long, turned body whose bounds reach the other's path while its box
+        // stays ahead of it; and one that runs into a slower one from behind (bodies, unlike
+        // the grid's colliders, are swept box by box).
+        launch({-10, 3, 30}, {60, 0, 0}, "Beside");
+        launch({-10, 3, 31.3f}, {60, 0, 0}, "Turned");
+        bodies.back()->transform()->setRotation(Quaternion::Euler(0, 40, 0));
+        launch({-10, 3, 40}, {90, 0, 0}, "Chasing");
+        launch({-8, 3, 40}, {10, 0, 0}, "Chased");
         return bodies;
     }
 
@@ -63,9 +73,10 @@ TEST_F(SweepShortcutTest, PassingOverFarCollidersStopsBodiesWhereBulletDoes) {
     std::vector<float> fast = Simulate(true);
     ASSERT_EQ(fast.size(), bullet.size());
     for (size_t i = 0; i < fast.size(); ++i)
-        ASSERT_EQ(fast[i], bullet[i]) << "value " << i % 7 << " of body " << i / 7 % 5 << " after step " << i / 35;
+        ASSERT_EQ(fast[i], bullet[i]) << "value " << i % 7 << " of body " << i / 7 % kBodies << " after step "
+                                      << i / (7 * kBodies);
     // Each stopped where it first touched and stayed on that side, or flew on past the post.
-    const size_t last = fast.size() - 35;
+    const size_t last = fast.size() - 7 * kBodies;
     EXPECT_GT(fast[last + 1], 0.0f);       // Falling: on the road, not through it
     EXPECT_LT(fast[last + 7], 20.0f);      // Walled: short of the wall
     EXPECT_LT(fast[last + 14 + 2], 10.0f); // Posted: short of the post
