@@ -23,6 +23,21 @@ protected:
         for (int i = 0; i < steps; ++i) PlayerLoop::Frame(0.02);
     }
 
+    // Steps `steps` times and returns every body's position and rotation after each step,
+    // seven values a body: what a run with a shortcut must match bit for bit.
+    std::vector<float> PosesOverSteps(const std::vector<Rigidbody*>& bodies, int steps) {
+        std::vector<float> poses;
+        for (int step = 0; step < steps; ++step) {
+            Steps(1);
+            for (Rigidbody* body : bodies) {
+                Vector3 p = body->transform()->position();
+                Quaternion q = body->transform()->rotation();
+                poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+            }
+        }
+        return poses;
+    }
+
     // A flat square road of two triangles at height `y`, `half` metres each way.
     static MeshCollider* MakeRoad(float y = 0, float half = 50, const std::string& name = "Road") {
         GameObject* road = GameObject::Create(name);

@@ -51,15 +51,7 @@ protected:
         StaticState::ResetAll();
         PhysicsWorld::Instance().setFastRays(grid);
         std::vector<Rigidbody*> bodies = MakeScene();
-        std::vector<float> poses;
-        for (int step = 0; step < 40; ++step) {
-            Steps(1);
-            for (Rigidbody* body : bodies) {
-                Vector3 p = body->transform()->position();
-                Quaternion q = body->transform()->rotation();
-                poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
-            }
-        }
+        std::vector<float> poses = PosesOverSteps(bodies, 40);
         EXPECT_EQ(PhysicsWorld::Instance().gridColliders(), 4);
         return poses;
     }

@@ -106,14 +106,7 @@ protected:
         PhysicsWorld::Instance().setFastContacts(fast);
         std::vector<Rigidbody*> bodies = MakeScene();
         Outcome run;
-        for (int step = 0; step < 400; ++step) {
-            Steps(1);
-            for (Rigidbody* body : bodies) {
-                Vector3 p = body->transform()->position();
-                Quaternion q = body->transform()->rotation();
-                run.poses.insert(run.poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
-            }
-        }
+        run.poses = PosesOverSteps(bodies, 400);
         run.events = log;
         run.answered = PhysicsWorld::Instance().answeredTriggerPairs();
         return run;
