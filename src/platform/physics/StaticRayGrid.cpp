@@ -375,7 +375,8 @@ template <bool Widened, typename Accept, typename Reach, typename Hit>
 bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
     for (const Item& item : wide_) {
         if (!triggers && item.trigger) continue;
-        if (accept(item.entry) && ray.Crosses<Widened>(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
+        if (accept(item.entry) && ray.Crosses<Widened>(item, reach(entries_[item.entry]), widen) && hit(item))
+            return true;
     }
     const float slack = kSlack + widen;
     float t0 = 0, t1 = 1;
