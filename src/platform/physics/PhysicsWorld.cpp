@@ -545,6 +545,10 @@ void PhysicsWorld::CollectMovers() {
     for (Collider* collider : pending_) movers_.push_back(collider->object_.get());
     for (Collider* collider : colliders_)
         if (collider->object_ && collider->owner_) movers_.push_back(collider->object_.get());
+    // A collision object's trigger flag stays as it was made.
+    solidMovers_.clear();
+    for (btCollisionObject* object : movers_)
+        if (!IsTrigger(*object)) solidMovers_.push_back(object);
     moversStale_ = false;
 }
 
@@ -633,9 +637,10 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 
 // Bullet's rayTest without its tree walks: the static grid, then each moving thing whose
 // bounds the ray meets, through the same callback and the same per-object tests. Without
-// `triggers` the callback refuses every trigger, so none is offered to it.
+// `triggers` the callback refuses every trigger, so none is offered to it; nor are `skip`
+// and `skipToo`, which it refuses too.
 void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
-                           bool triggers) {
+                           bool triggers, const btCollisionObject* skip, const btCollisionObject* skipToo) {
     if (moversStale_) CollectMovers();
     const StaticRayGrid::BroadphaseRay broadphase(from, to);
     staticRays_.RayTest(from, to, broadphase, callback, triggers);
@@ -646,9 +651,9 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     const btScalar slack = kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z());
     low -= btVector3(slack, slack, slack);
     high += btVector3(slack, slack, slack);
-    for (btCollisionObject* object : movers_) {
+    for (btCollisionObject* object : triggers ? movers_ : solidMovers_) {
         if (callback.m_closestHitFraction == 0) return;
-        if (!triggers && IsTrigger(*object)) continue;
+        if (object == skip || object == skipToo) continue;
         btVector3 leafLow, leafHigh;
         StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
         if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
@@ -670,7 +675,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     const btCollisionObject* selfObject = self && self->inWorld_ ? self->body_.get() : nullptr;
     NearestHit nearest(*this, selfObject, layerMask, hitTriggers);
     if (passed && passed->inWorld_) nearest.passed = passed->body_.get();
-    if (fastRays_) RayTest(from, to, nearest, hitTriggers);
+    if (fastRays_) RayTest(from, to, nearest, hitTriggers, selfObject, nearest.passed);
     else dynamics_->rayTest(from, to, nearest);
     if (!nearest.collider) return false;
     hit.distance = nearest.m_closestHitFraction * maxDistance;

@@ -113,7 +113,7 @@ private:
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
-                 bool triggers);
+                 bool triggers, const btCollisionObject* skip, const btCollisionObject* skipToo);
     void CollectMovers();
     void MarkPending(Collider* collider);
     void ForgetRays(Collider* collider);
@@ -133,6 +133,7 @@ private:
     StaticRayGrid staticRays_;               // static colliders that kept still a while
     std::vector<Collider*> pending_;         // static colliders new or moved since the grid was built
     std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
+    std::vector<btCollisionObject*> solidMovers_;  // those of them that are no triggers, in the same order
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
     bool moversStale_ = true;
     bool fastRays_ = true;

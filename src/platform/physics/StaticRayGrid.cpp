@@ -24,25 +24,24 @@ constexpr float kHugeInverse = 1e30f;
 // Where the segment from→to crosses the triangle, as a fraction of its length, with the face
 // normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
 // crosses no nearer than `reach`. The same sums in the same order as Bullet's ray–triangle
-// test, edge tolerance included, so it finds what Bullet's mesh ray cast finds.
-bool CrossTriangle(const btVector3* v, const btVector3& from, const btVector3& to, unsigned flags, float reach,
-                   float& fraction, btVector3& normal) {
-    btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
-    const btScalar plane = v[0].dot(n);
-    btScalar above = n.dot(from) - plane, below = n.dot(to) - plane;
+// test, edge tolerance included, so it finds what Bullet's mesh ray cast finds; the sums that
+// depend on the triangle alone were made when it was indexed.
+bool CrossTriangle(const StaticRayGrid::Triangle& t, const btVector3& from, const btVector3& to, unsigned flags,
+                   float reach, float& fraction, btVector3& normal) {
+    const btVector3& n = t.normal;
+    btScalar above = n.dot(from) - t.plane, below = n.dot(to) - t.plane;
     if (above * below >= 0) return false;  // both ends on one side
     if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) && above <= 0) return false;
     fraction = above / (above - below);
     if (!(fraction < reach)) return false;
-    const btScalar tolerance = n.length2() * btScalar(-0.0001);
     btVector3 point;
     point.setInterpolate3(from, to, fraction);
-    btVector3 v0p = v[0] - point, v1p = v[1] - point;
-    if (v0p.cross(v1p).dot(n) < tolerance) return false;
-    btVector3 v2p = v[2] - point;
-    if (v1p.cross(v2p).dot(n) < tolerance) return false;
-    if (v2p.cross(v0p).dot(n) < tolerance) return false;
-    normal = n.normalize();
+    btVector3 v0p = t.corner[0] - point, v1p = t.corner[1] - point;
+    if (v0p.cross(v1p).dot(n) < t.tolerance) return false;
+    btVector3 v2p = t.corner[2] - point;
+    if (v1p.cross(v2p).dot(n) < t.tolerance) return false;
+    if (v2p.cross(v0p).dot(n) < t.tolerance) return false;
+    normal = t.unit;
     if (!(flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && above <= 0) normal = -normal;
     return true;
 }
@@ -57,7 +56,11 @@ struct Gather : btInternalTriangleIndexCallback {
     }
 };
 
-int Clamp(int value, int count) { return std::clamp(value, 0, count - 1); }
+// The cell `at` falls in (in cells from the grid's low edge), clamped to one of `count`:
+// floor's answer without its cost, and 0 for NaN.
+int CellOf(float at, int count) {
+    return static_cast<int>(std::max(0.0f, std::min(at, static_cast<float>(count - 1))));
+}
 }  // namespace
 
 struct StaticRayGrid::Ray {
@@ -70,11 +73,14 @@ struct StaticRayGrid::Ray {
 
     // Whether the ray meets the bounds, widened by `widen` (m), before `reach` (a fraction
     // of its length). Without branches: most boxes a ray is tried on are near it.
-    template <typename Box>
+    // Only `Widened` adds `widen` (a ray's boxes are not widened: the sum would be + 0).
+    template <bool Widened, typename Box>
     bool Crosses(const Box& box, float reach, float widen) const {
         float t0 = 0, t1 = reach;
         for (int a = 0; a < 3; ++a) {
-            float ta = (box.low[a] - widen - from[a]) * inverse[a], tb = (box.high[a] + widen - from[a]) * inverse[a];
+            float low = box.low[a], high = box.high[a];
+            if constexpr (Widened) low -= widen, high += widen;
+            float ta = (low - from[a]) * inverse[a], tb = (high - from[a]) * inverse[a];
             t0 = std::max(t0, std::min(ta, tb));
             t1 = std::min(t1, std::max(ta, tb));
         }
@@ -85,7 +91,7 @@ struct StaticRayGrid::Ray {
 void StaticRayGrid::Clear() {
     entries_.clear();
     items_.clear();
-    vertices_.clear();
+    triangles_.clear();
     itemStamp_.clear();
     wide_.clear();
     cellStart_.clear();
@@ -150,7 +156,16 @@ void StaticRayGrid::AddObject(int index) {
 void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
     items_.push_back(item);
     items_.back().id = static_cast<std::uint32_t>(items_.size() - 1);
-    for (int j = 0; j < 3; ++j) vertices_.push_back(triangle ? triangle[j] : btVector3(0, 0, 0));
+    Triangle& sums = triangles_.emplace_back();
+    if (!triangle) return;
+    for (int j = 0; j < 3; ++j) sums.corner[j] = triangle[j];
+    // As Bullet's ray–triangle test makes them, once instead of for every ray.
+    const btVector3 &v0 = triangle[0], &v1 = triangle[1], &v2 = triangle[2];
+    sums.normal = (v1 - v0).cross(v2 - v0);
+    sums.plane = v0.dot(sums.normal);
+    sums.tolerance = sums.normal.length2() * btScalar(-0.0001);
+    sums.unit = sums.normal;
+    sums.unit.normalize();
 }
 
 // Counting sort of the items into the cells their bounds cover, entry by entry, so a cell's
@@ -169,10 +184,10 @@ void StaticRayGrid::Bin() {
     };
     for (fit(); static_cast<long long>(columns_) * rows_ > kMostCells; fit()) cell_ *= 2;
     auto span = [&](const Item& item, int& c0, int& c1, int& r0, int& r1) {
-        c0 = Clamp(static_cast<int>(std::floor((item.low[0] - originX_) / cell_)), columns_);
-        c1 = Clamp(static_cast<int>(std::floor((item.high[0] - originX_) / cell_)), columns_);
-        r0 = Clamp(static_cast<int>(std::floor((item.low[2] - originZ_) / cell_)), rows_);
-        r1 = Clamp(static_cast<int>(std::floor((item.high[2] - originZ_) / cell_)), rows_);
+        c0 = CellOf((item.low[0] - originX_) / cell_, columns_);
+        c1 = CellOf((item.high[0] - originX_) / cell_, columns_);
+        r0 = CellOf((item.low[2] - originZ_) / cell_, rows_);
+        r1 = CellOf((item.high[2] - originZ_) / cell_, rows_);
         return (c1 - c0 + 1) * (r1 - r0 + 1) <= kWideItem;
     };
     cellStart_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) + 1, 0);
@@ -277,7 +292,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, const Br
     // out; a convex shape's approximate test is tried wherever Bullet would try it (its
     // bounds here hold its broadphase leaf, which decides).
     auto reach = [&](const Entry& entry) { return entry.mesh ? callback.m_closestHitFraction : 1.0f; };
-    ForItems(ray, 0, triggers, accept, reach, [&](const Item& item) {
+    ForItems<false>(ray, 0, triggers, accept, reach, [&](const Item& item) {
         if (callback.m_closestHitFraction == 0) return true;
         if (itemStamp_[item.id] == stamp_) return false;  // met already in another cell
         itemStamp_[item.id] = stamp_;
@@ -298,7 +313,7 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
         entry.accepted = Accepts(entry, filter);
         return entry.accepted;
     };
-    return ForItems(ray, radius, true, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
+    return ForItems<true>(ray, radius, true, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
 }
 
 namespace {
@@ -317,10 +332,10 @@ bool StaticRayGrid::MayOverlap(int entry, const btVector3& low, const btVector3&
     for (const Item& item : wide_)
         if (item.entry == index && Overlaps(item, low, high)) return true;
     if (items_.empty()) return false;
-    int c0 = Clamp(static_cast<int>(std::floor((low.x() - originX_) / cell_)), columns_);
-    int c1 = Clamp(static_cast<int>(std::floor((high.x() - originX_) / cell_)), columns_);
-    int r0 = Clamp(static_cast<int>(std::floor((low.z() - originZ_) / cell_)), rows_);
-    int r1 = Clamp(static_cast<int>(std::floor((high.z() - originZ_) / cell_)), rows_);
+    int c0 = CellOf((low.x() - originX_) / cell_, columns_);
+    int c1 = CellOf((high.x() - originX_) / cell_, columns_);
+    int r0 = CellOf((low.z() - originZ_) / cell_, rows_);
+    int r1 = CellOf((high.z() - originZ_) / cell_, rows_);
     for (int r = r0; r <= r1; ++r) {
         const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
         const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
@@ -356,18 +371,19 @@ bool StaticRayGrid::ClipToGrid(const Ray& ray, float slack, float& t0, float& t1
 // true once `hit` says stop; without `triggers`, triggers are passed unasked. The ray goes
 // row by row, each from where it enters to where it leaves; a cell keeps each object's items
 // together, so a refused object costs one look.
-template <typename Accept, typename Reach, typename Hit>
+template <bool Widened, typename Accept, typename Reach, typename Hit>
 bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
     for (const Item& item : wide_) {
         if (!triggers && item.trigger) continue;
-        if (accept(item.entry) && ray.Crosses(item, reach(entries_[item.entry]), widen) && hit(item)) return true;
+        if (accept(item.entry) && ray.Crosses<Widened>(item, reach(entries_[item.entry]), widen) && hit(item))
+            return true;
     }
     const float slack = kSlack + widen;
     float t0 = 0, t1 = 1;
     if (!ClipToGrid(ray, slack, t0, t1)) return false;
     float za = ray.from.z() + ray.dir.z() * t0, zb = ray.from.z() + ray.dir.z() * t1;
-    int r0 = Clamp(static_cast<int>(std::floor((std::min(za, zb) - slack - originZ_) / cell_)), rows_);
-    int r1 = Clamp(static_cast<int>(std::floor((std::max(za, zb) + slack - originZ_) / cell_)), rows_);
+    int r0 = CellOf((std::min(za, zb) - slack - originZ_) / cell_, rows_);
+    int r1 = CellOf((std::max(za, zb) + slack - originZ_) / cell_, rows_);
     for (int r = r0; r <= r1; ++r) {
         float s0 = t0, s1 = t1;
         if (ray.dir.z() != 0) {
@@ -379,17 +395,17 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&
             if (s0 > s1) continue;
         }
         float xa = ray.from.x() + ray.dir.x() * s0, xb = ray.from.x() + ray.dir.x() * s1;
-        int c0 = Clamp(static_cast<int>(std::floor((std::min(xa, xb) - slack - originX_) / cell_)), columns_);
-        int c1 = Clamp(static_cast<int>(std::floor((std::max(xa, xb) + slack - originX_) / cell_)), columns_);
+        int c0 = CellOf((std::min(xa, xb) - slack - originX_) / cell_, columns_);
+        int c1 = CellOf((std::max(xa, xb) + slack - originX_) / cell_, columns_);
         const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
         const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
         for (; run < end; ++run) {
             if ((!triggers && run->trigger) || !accept(run->entry)) continue;
             const Entry& entry = entries_[run->entry];
-            if (!ray.Crosses(*run, reach(entry), widen)) continue;
+            if (!ray.Crosses<Widened>(*run, reach(entry), widen)) continue;
             const Item* last = cellItems_.data() + run->last;
             for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
-                if (ray.Crosses(*item, reach(entry), widen) && hit(*item)) return true;
+                if (ray.Crosses<Widened>(*item, reach(entry), widen) && hit(*item)) return true;
         }
     }
     return false;
@@ -412,7 +428,7 @@ void StaticRayGrid::TestItem(const Item& item, const Ray& ray, const BroadphaseR
     }
     float fraction;
     btVector3 normal;
-    if (!CrossTriangle(&vertices_[3 * static_cast<size_t>(item.id)], entry.localFrom, entry.localTo, callback.m_flags,
+    if (!CrossTriangle(triangles_[item.id], entry.localFrom, entry.localTo, callback.m_flags,
                        callback.m_closestHitFraction, fraction, normal))
         return;
     if (entry.offerStamp != stamp_) {

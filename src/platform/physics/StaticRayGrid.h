@@ -49,6 +49,14 @@ public:
         bool Offers(const btCollisionObject& object) const;
     };
 
+    /// A mesh triangle in its object's frame (m), with the sums of Bullet's ray test that
+    /// depend on it alone.
+    struct Triangle {
+        btVector3 corner[3];
+        btVector3 normal, unit;     // (v1 - v0) × (v2 - v0), and it normalised
+        btScalar plane, tolerance;  // corner 0 · normal, and the edge test's limit
+    };
+
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
@@ -95,7 +103,7 @@ private:
     void MakeRuns();
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
-    template <typename Accept, typename Reach, typename Hit>
+    template <bool Widened, typename Accept, typename Reach, typename Hit>
     bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit);
     void TestItem(const Item& item, const Ray& ray, const BroadphaseRay& broadphase,
                   btCollisionWorld::RayResultCallback& callback);
@@ -105,7 +113,7 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Item> items_;
-    std::vector<btVector3> vertices_;  // three per item, in the object's frame (triangles only)
+    std::vector<Triangle> triangles_;  // one per item (left empty for whole shapes)
     std::vector<std::uint32_t> itemStamp_;
     std::vector<Item> wide_;  // items covering too many cells to bin
     struct Run {

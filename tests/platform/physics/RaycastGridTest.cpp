@@ -84,11 +84,11 @@ protected:
     }
 
     RaycastHit Cast(bool fast, const Vector3& origin, const Vector3& direction, float reach, int mask, bool triggers,
-                    const Rigidbody* from, bool& hit) {
+                    const Rigidbody* from, const Rigidbody* passed, bool& hit) {
         PhysicsWorld& world = PhysicsWorld::Instance();
         world.setFastRays(fast);
         RaycastHit result;
-        hit = world.Raycast(origin, direction, reach, mask, triggers, from, result);
+        hit = world.Raycast(origin, direction, reach, mask, triggers, from, result, passed);
         world.setFastRays(true);
         return result;
     }
@@ -106,9 +106,10 @@ protected:
             int mask = masks[n % 6];
             bool triggers = n % 4 == 0;
             const Rigidbody* from = n % 5 == 0 ? self : nullptr;
+            const Rigidbody* passed = n % 5 == 1 ? self : nullptr;  // its shapes alone, not its sensor
             bool fastHit = false, bulletHit = false;
-            RaycastHit fast = Cast(true, origin, direction, reach, mask, triggers, from, fastHit);
-            RaycastHit bullet = Cast(false, origin, direction, reach, mask, triggers, from, bulletHit);
+            RaycastHit fast = Cast(true, origin, direction, reach, mask, triggers, from, passed, fastHit);
+            RaycastHit bullet = Cast(false, origin, direction, reach, mask, triggers, from, passed, bulletHit);
             ASSERT_EQ(fastHit, bulletHit) << "ray " << n;
             if (!fastHit) continue;
             ++hits;
