@@ -14,6 +14,7 @@
 #include "platform/runtime/Transform.h"
 
 #include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btTransformUtil.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -252,11 +253,37 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
     }
     btSphereShape probe(radius);
     btTransform start(end.getRotation(), from);
-    dynamics_->convexSweepTest(&probe, start, end, first);
+    if (fastRays_) SweepTest(probe, start, end, first);
+    else dynamics_->convexSweepTest(&probe, start, end, first);
     if (!first.hasHit() || first.m_closestHitFraction >= 1.0f) return;
     end.setOrigin(from.lerp(end.getOrigin(), first.m_closestHitFraction));
     rigid.setWorldTransform(end);
     rigid.setInterpolationWorldTransform(end);
+}
+
+// Bullet's convexSweepTest without its tree walks: each moving thing, then each grid object
+// near the path, offered where Bullet's broadphase would offer it and cast as Bullet casts it.
+void PhysicsWorld::SweepTest(const btConvexShape& probe, const btTransform& start, const btTransform& end,
+                             FirstSweepHit& first) {
+    if ((end.getOrigin() - start.getOrigin()).fuzzyZero()) return dynamics_->convexSweepTest(&probe, start, end, first);
+    // The probe's bounds about its path, worked out as Bullet works them out.
+    btVector3 linear, angular, shapeLow, shapeHigh;
+    btTransformUtil::calculateVelocity(start, end, 1.0f, linear, angular);
+    btTransform turn = btTransform::getIdentity();
+    turn.setRotation(start.getRotation());
+    probe.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0f, shapeLow, shapeHigh);
+    const StaticRayGrid::BroadphaseRay path(start.getOrigin(), end.getOrigin());
+    auto cast = [&](btCollisionObject* object) {
+        if (first.m_closestHitFraction == 0 || !path.Offers(*object, shapeLow, shapeHigh)) return;
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy || !first.needsCollision(proxy)) return;
+        btCollisionWorld::objectQuerySingle(&probe, start, end, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), first, 0.0f);
+    };
+    if (moversStale_) CollectMovers();
+    for (btCollisionObject* object : solidMovers_) cast(object);
+    staticRays_.ObjectsNear(first.low, first.high, sweepNear_);
+    for (btCollisionObject* object : sweepNear_) cast(object);
 }
 
 // Whether a sphere swept from `from` to `to` may touch anything `filter` takes: the bounds of

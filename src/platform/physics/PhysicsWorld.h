@@ -110,6 +110,7 @@ private:
     void StopAtFirstHit(Rigidbody* body);
     struct FirstSweepHit;
     bool SweepMayHit(const btVector3& from, const btVector3& to, float radius, const FirstSweepHit& filter);
+    void SweepTest(const btConvexShape& probe, const btTransform& start, const btTransform& end, FirstSweepHit& first);
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
@@ -134,6 +135,7 @@ private:
     std::vector<Collider*> pending_;         // static colliders new or moved since the grid was built
     std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
     std::vector<btCollisionObject*> solidMovers_;  // those of them that are no triggers, in the same order
+    std::vector<btCollisionObject*> sweepNear_;    // the grid's objects near a sweep's path
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
     bool moversStale_ = true;
     bool fastRays_ = true;

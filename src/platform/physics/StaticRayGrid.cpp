@@ -255,6 +255,16 @@ bool StaticRayGrid::BroadphaseRay::Offers(const btCollisionObject& object) const
     return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
 }
 
+bool StaticRayGrid::BroadphaseRay::Offers(const btCollisionObject& object, const btVector3& shapeLow,
+                                          const btVector3& shapeHigh) const {
+    btVector3 bounds[2];
+    BroadphaseBounds(object, bounds[0], bounds[1]);
+    bounds[0] -= shapeHigh;
+    bounds[1] -= shapeLow;
+    btScalar tmin = 1.0f;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+}
+
 void StaticRayGrid::Drop(int entry) {
     if (entry < 0 || static_cast<size_t>(entry) >= entries_.size() || !entries_[static_cast<size_t>(entry)].object)
         return;
@@ -324,6 +334,31 @@ bool Overlaps(const Box& box, const btVector3& low, const btVector3& high) {
     return true;
 }
 }  // namespace
+
+void StaticRayGrid::ObjectsNear(const btVector3& low, const btVector3& high, std::vector<btCollisionObject*>& out) {
+    out.clear();
+    if (items_.empty()) return;
+    NextQuery();
+    auto add = [&](std::uint32_t index) {
+        Entry& entry = entries_[index];
+        if (entry.stamp == stamp_ || !entry.object) return;
+        entry.stamp = stamp_;
+        entry.accepted = true;
+        out.push_back(entry.object);
+    };
+    for (const Item& item : wide_)
+        if (Overlaps(item, low, high)) add(item.entry);
+    int c0 = CellOf((low.x() - originX_) / cell_, columns_);
+    int c1 = CellOf((high.x() - originX_) / cell_, columns_);
+    int r0 = CellOf((low.z() - originZ_) / cell_, rows_);
+    int r1 = CellOf((high.z() - originZ_) / cell_, rows_);
+    for (int r = r0; r <= r1; ++r) {
+        const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
+        const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
+        for (; run < end; ++run)
+            if (Overlaps(*run, low, high)) add(run->entry);
+    }
+}
 
 bool StaticRayGrid::MayOverlap(int entry, const btVector3& low, const btVector3& high) const {
     if (entry < 0 || static_cast<size_t>(entry) >= entries_.size() || !entries_[static_cast<size_t>(entry)].object)

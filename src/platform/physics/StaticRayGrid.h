@@ -47,6 +47,9 @@ public:
         /// Whether Bullet's broadphase would offer `object` to this ray: its tree leaf
         /// against the whole ray, with Bullet's own sums.
         bool Offers(const btCollisionObject& object) const;
+        /// The same for a shape swept along the ray, whose bounds about its path are
+        /// `shapeLow`..`shapeHigh` (m): Bullet widens each leaf by them.
+        bool Offers(const btCollisionObject& object, const btVector3& shapeLow, const btVector3& shapeHigh) const;
     };
 
     /// A mesh triangle in its object's frame (m), with the sums of Bullet's ray test that
@@ -68,6 +71,9 @@ public:
     /// that `filter`'s needsCollision accepts; false means a sweep surely finds nothing here.
     bool MayTouch(const btVector3& from, const btVector3& to, float radius,
                   const btCollisionWorld::ConvexResultCallback& filter);
+    /// Every indexed object with something whose bounds may meet the world box `low`..`high`
+    /// (m), each once, into `out` (cleared first): all that a sweep inside the box could touch.
+    void ObjectsNear(const btVector3& low, const btVector3& high, std::vector<btCollisionObject*>& out);
     /// Whether entry `entry` may have something within the world box `low`..`high` (m);
     /// false means none of its triangles' (or its shape's) bounds meet the box. A dropped
     /// entry may have anything anywhere.
