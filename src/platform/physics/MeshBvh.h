@@ -1,0 +1,36 @@
+#pragma once
+
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+
+#include <vector>
+
+class btStridingMeshInterface;
+
+/// The quantized tree of a static mesh, node for node the tree Bullet's own build makes,
+/// built from bounds worked out once per triangle rather than again on every level.
+ATTRIBUTE_ALIGNED16(class) MeshBvh : public btOptimizedBvh {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    /// Builds the tree of `mesh` within the box `aabbMin`..`aabbMax` (m, mesh space), as
+    /// btOptimizedBvh::build(mesh, true, aabbMin, aabbMax) does. False, with nothing built,
+    /// for a mesh whose triangles the tree's leaves cannot index (none, or too many).
+    bool Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax);
+
+private:
+    // A triangle's leaf with the bounds the build sorts and merges it by.
+    struct Leaf {
+        btQuantizedBvhNode node;
+        btScalar centre[3];             // middle of the leaf's unquantized box
+        unsigned short low[3], high[3];  // the leaf's box quantized again, as a parent merges it
+    };
+    class LeafCollector;
+
+    void AddLeaf(const btVector3* triangle, int part, int index);
+    void BuildTree(int start, int end);
+    int Split(int start, int end, const btScalar* means, int axis);
+    void AddSubtreeHeaders(int left, int right);
+
+    std::vector<Leaf> leaves_;  // only while building
+    bool unindexable_ = false;
+};
