@@ -17,30 +17,49 @@ private:
     MeshBvh& bvh_;
 };
 
+namespace {
+int TriangleCount(const btStridingMeshInterface& mesh) {
+    int count = 0;
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
+        const unsigned char *vertices, *indices;
+        int vertexCount, vertexStride, indexStride, faces;
+        PHY_ScalarType vertexType, indexType;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices,
+                                              indexStride, faces, indexType, part);
+        count += faces;
+        mesh.unLockReadOnlyVertexBase(part);
+    }
+    return count;
+}
+}  // namespace
+
 bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax) {
     setQuantizationValues(aabbMin, aabbMax);
-    leaves_.clear();
+    quantize(empty_.low, m_bvhAabbMax, 0);
+    quantize(empty_.high, m_bvhAabbMin, 1);
     unindexable_ = false;
+    const int expected = TriangleCount(mesh);
+    leaves_.reserve(expected);
+    nodes_.reserve(expected);
     LeafCollector collector(*this);
     mesh.InternalProcessAllTriangles(&collector, m_bvhAabbMin, m_bvhAabbMax);
     const int count = static_cast<int>(leaves_.size());
-    if (count == 0 || unindexable_) {
-        leaves_ = {};
-        return false;
+    if (count > 0 && !unindexable_) {
+        m_quantizedContiguousNodes.resize(2 * count);
+        m_curNodeIndex = 0;
+        BuildTree(0, count);
+        if (m_SubtreeHeaders.size() == 0) {
+            const btQuantizedBvhNode& root = m_quantizedContiguousNodes[0];
+            btBvhSubtreeInfo& header = m_SubtreeHeaders.expand();
+            header.setAabbFromQuantizeNode(root);
+            header.m_rootNodeIndex = 0;
+            header.m_subtreeSize = root.isLeafNode() ? 1 : root.getEscapeIndex();
+        }
+        m_subtreeHeaderCount = m_SubtreeHeaders.size();
     }
-    m_quantizedContiguousNodes.resize(2 * count);
-    m_curNodeIndex = 0;
-    BuildTree(0, count);
-    if (m_SubtreeHeaders.size() == 0) {
-        const btQuantizedBvhNode& root = m_quantizedContiguousNodes[0];
-        btBvhSubtreeInfo& header = m_SubtreeHeaders.expand();
-        header.setAabbFromQuantizeNode(root);
-        header.m_rootNodeIndex = 0;
-        header.m_subtreeSize = root.isLeafNode() ? 1 : root.getEscapeIndex();
-    }
-    m_subtreeHeaderCount = m_SubtreeHeaders.size();
     leaves_ = {};
-    return true;
+    nodes_ = {};
+    return count > 0 && !unindexable_;
 }
 
 void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
@@ -61,44 +80,60 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
             high[axis] += btScalar(0.001);
             low[axis] -= btScalar(0.001);
         }
-    Leaf leaf;
-    quantize(leaf.node.m_quantizedAabbMin, low, 0);
-    quantize(leaf.node.m_quantizedAabbMax, high, 1);
-    leaf.node.m_escapeIndexOrTriangleIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
+    btQuantizedBvhNode& node = nodes_.emplace_back();
+    quantize(node.m_quantizedAabbMin, low, 0);
+    quantize(node.m_quantizedAabbMax, high, 1);
+    node.m_escapeIndexOrTriangleIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
     // Bullet's build reads a leaf's box back from its quantized form on every level; the
     // values only depend on the leaf, so they are worked out here once.
-    const btVector3 min = unQuantize(leaf.node.m_quantizedAabbMin);
-    const btVector3 max = unQuantize(leaf.node.m_quantizedAabbMax);
+    const btVector3 min = unQuantize(node.m_quantizedAabbMin);
+    const btVector3 max = unQuantize(node.m_quantizedAabbMax);
     const btVector3 centre = btScalar(0.5) * (max + min);
+    Leaf& leaf = leaves_.emplace_back();
     for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
     quantize(leaf.low, min, 0);
     quantize(leaf.high, max, 1);
-    leaves_.push_back(leaf);
+    leaf.node = static_cast<int>(nodes_.size()) - 1;
 }
 
-void MeshBvh::BuildTree(int start, int end) {
-    const int count = end - start;
-    const int nodeIndex = m_curNodeIndex;
+// Returns the box a parent merges: a node's own, or for a lone leaf its box quantized again.
+MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
+    const int nodeIndex = m_curNodeIndex++;
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
-    if (count == 1) {
-        node = leaves_[start].node;
-        ++m_curNodeIndex;
-        return;
+    if (end - start == 1) {
+        const Leaf& leaf = leaves_[start];
+        node = nodes_[leaf.node];
+        return {{leaf.low[0], leaf.low[1], leaf.low[2]}, {leaf.high[0], leaf.high[1], leaf.high[2]}};
     }
-    // Sums run in leaf order, one float at a time, so they round as Bullet's do.
-    btScalar means[3] = {0, 0, 0};
-    quantize(node.m_quantizedAabbMin, m_bvhAabbMax, 0);
-    quantize(node.m_quantizedAabbMax, m_bvhAabbMin, 1);
-    for (int i = start; i < end; ++i) {
-        const Leaf& leaf = leaves_[i];
-        for (int axis = 0; axis < 3; ++axis) {
-            means[axis] += leaf.centre[axis];
-            node.m_quantizedAabbMin[axis] = std::min(node.m_quantizedAabbMin[axis], leaf.low[axis]);
-            node.m_quantizedAabbMax[axis] = std::max(node.m_quantizedAabbMax[axis], leaf.high[axis]);
-        }
+    btScalar means[3];
+    const int split = Split(start, end, means, SplitAxis(start, end, means));
+    const int left = m_curNodeIndex;
+    const Box a = BuildTree(start, split);
+    const int right = m_curNodeIndex;
+    const Box b = BuildTree(split, end);
+    // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
+    Box box;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.low[axis] = std::min({empty_.low[axis], a.low[axis], b.low[axis]});
+        box.high[axis] = std::max({empty_.high[axis], a.high[axis], b.high[axis]});
+        node.m_quantizedAabbMin[axis] = box.low[axis];
+        node.m_quantizedAabbMax[axis] = box.high[axis];
     }
+    const int escape = m_curNodeIndex - nodeIndex;
+    if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) AddSubtreeHeaders(left, right);
+    node.m_escapeIndexOrTriangleIndex = -escape;
+    return box;
+}
+
+// The axis of widest spread of the leaves' centres; `means` gets their mean. Sums run in
+// leaf order, one float at a time, so they round as Bullet's do.
+int MeshBvh::SplitAxis(int start, int end, btScalar* means) const {
+    btScalar sum[3] = {0, 0, 0};
+    for (int i = start; i < end; ++i)
+        for (int axis = 0; axis < 3; ++axis) sum[axis] += leaves_[i].centre[axis];
+    const int count = end - start;
     const btScalar share = btScalar(1.) / static_cast<btScalar>(count);
-    for (btScalar& mean : means) mean *= share;
+    for (int axis = 0; axis < 3; ++axis) means[axis] = sum[axis] * share;
     btScalar variance[3] = {0, 0, 0};
     for (int i = start; i < end; ++i)
         for (int axis = 0; axis < 3; ++axis) {
@@ -106,23 +141,15 @@ void MeshBvh::BuildTree(int start, int end) {
             variance[axis] += diff * diff;
         }
     const btScalar spread = btScalar(1.) / (static_cast<btScalar>(count) - 1);
-    const int axis = btVector3(variance[0] * spread, variance[1] * spread, variance[2] * spread).maxAxis();
-    const int split = Split(start, end, means, axis);
-    ++m_curNodeIndex;
-    const int left = m_curNodeIndex;
-    BuildTree(start, split);
-    const int right = m_curNodeIndex;
-    BuildTree(split, end);
-    const int escape = m_curNodeIndex - nodeIndex;
-    if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) AddSubtreeHeaders(left, right);
-    m_quantizedContiguousNodes[nodeIndex].m_escapeIndexOrTriangleIndex = -escape;
+    return btVector3(variance[0] * spread, variance[1] * spread, variance[2] * spread).maxAxis();
 }
 
 // Leaves above the mean go first, in Bullet's swap order; a lopsided cut falls back to halves.
 int MeshBvh::Split(int start, int end, const btScalar* means, int axis) {
     int split = start;
+    const btScalar mean = means[axis];
     for (int i = start; i < end; ++i)
-        if (leaves_[i].centre[axis] > means[axis]) std::swap(leaves_[i], leaves_[split++]);
+        if (leaves_[i].centre[axis] > mean) std::swap(leaves_[i], leaves_[split++]);
     const int count = end - start, margin = count / 3;
     if (split <= start + margin || split >= end - 1 - margin) split = start + (count >> 1);
     return split;

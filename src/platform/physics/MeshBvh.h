@@ -20,17 +20,25 @@ public:
 private:
     // A triangle's leaf with the bounds the build sorts and merges it by.
     struct Leaf {
-        btQuantizedBvhNode node;
-        btScalar centre[3];             // middle of the leaf's unquantized box
+        btScalar centre[3];              // middle of the leaf's unquantized box
         unsigned short low[3], high[3];  // the leaf's box quantized again, as a parent merges it
+        int node;                        // its entry in nodes_
+    };
+    // A node's quantized box.
+    struct Box {
+        unsigned short low[3], high[3];
     };
     class LeafCollector;
 
     void AddLeaf(const btVector3* triangle, int part, int index);
-    void BuildTree(int start, int end);
+    Box BuildTree(int start, int end);
+    int SplitAxis(int start, int end, btScalar* means) const;
     int Split(int start, int end, const btScalar* means, int axis);
     void AddSubtreeHeaders(int left, int right);
 
-    std::vector<Leaf> leaves_;  // only while building
+    // Only while building:
+    std::vector<Leaf> leaves_;
+    std::vector<btQuantizedBvhNode> nodes_;
+    Box empty_;  // what a parent's box starts from
     bool unindexable_ = false;
 };
