@@ -1,8 +1,10 @@
 // Microseconds per fixed step: 12 bikes on two wheel colliders each racing round a 3 km,
 // 20,000-triangle road, next to a bare Bullet world of 12 boxes with two ray casts each on
 // the same road. Then the cost of one ray cast on that road, short (a wheel's) and long (a
-// sensor's), through the static grid and through Bullet's broadphase walk.
+// sensor's), through the static grid and through Bullet's broadphase walk. Last, building
+// the road's mesh tree, ours and Bullet's own.
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshBvh.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -217,4 +219,32 @@ void BM_WheelRay(benchmark::State& state) { RaysOnRoad(state, 0.65f, false); }
 void BM_SensorRay(benchmark::State& state) { RaysOnRoad(state, 20, true); }
 BENCHMARK(BM_WheelRay)->ArgName("grid")->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SensorRay)->ArgName("grid")->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
+
+// Microseconds to build the road's quantized tree: ours (builder:1) or Bullet's (builder:0).
+void BM_MeshTreeBuild(benchmark::State& state) {
+    const Road road = MakeRoad();
+    std::vector<btScalar> points;
+    for (const Vector3& v : road.vertices) points.insert(points.end(), {v.x, v.y, v.z});
+    btIndexedMesh mesh;
+    mesh.m_numTriangles = static_cast<int>(road.triangles.size() / 3);
+    mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(road.triangles.data());
+    mesh.m_triangleIndexStride = 3 * sizeof(int);
+    mesh.m_numVertices = static_cast<int>(road.vertices.size());
+    mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
+    mesh.m_vertexStride = 3 * sizeof(btScalar);
+    btTriangleIndexVertexArray array;
+    array.addIndexedMesh(mesh, PHY_INTEGER);
+    const btBvhTriangleMeshShape bounds(&array, true, false);
+    for (auto _ : state) {
+        if (state.range(0) != 0) {
+            MeshBvh bvh;
+            benchmark::DoNotOptimize(bvh.Build(array, bounds.getLocalAabbMin(), bounds.getLocalAabbMax()));
+        } else {
+            btOptimizedBvh bvh;
+            bvh.build(&array, true, bounds.getLocalAabbMin(), bounds.getLocalAabbMax());
+            benchmark::DoNotOptimize(bvh.getQuantizedNodeArray().size());
+        }
+    }
+}
+BENCHMARK(BM_MeshTreeBuild)->ArgName("builder")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 }  // namespace

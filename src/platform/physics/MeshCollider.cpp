@@ -1,5 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
+#include "platform/physics/MeshBvh.h"
+
 #include "platform/runtime/Debug.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
@@ -49,7 +51,19 @@ struct MeshArrays {
 class OwnedMeshShape : private MeshArrays, public btBvhTriangleMeshShape {
 public:
     OwnedMeshShape(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, const Vector3& scale)
-        : MeshArrays(vertices, triangles, scale), btBvhTriangleMeshShape(&array, true) {}
+        : MeshArrays(vertices, triangles, scale), btBvhTriangleMeshShape(&array, true, false) {
+        // Bullet's tree, built faster; a mesh our builder cannot index gets Bullet's own build.
+        auto bvh = std::make_unique<MeshBvh>();
+        if (bvh->Build(array, getLocalAabbMin(), getLocalAabbMax())) {
+            setOptimizedBvh(bvh.get());
+            bvh_ = std::move(bvh);
+        } else {
+            buildOptimizedBvh();
+        }
+    }
+
+private:
+    std::unique_ptr<MeshBvh> bvh_;  // the shape only borrows it
 };
 
 bool Valid(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {

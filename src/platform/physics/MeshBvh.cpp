@@ -1,0 +1,169 @@
+#include "platform/physics/MeshBvh.h"
+
+#include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+
+#include <algorithm>
+#include <utility>
+
+class MeshBvh::LeafCollector : public btInternalTriangleIndexCallback {
+public:
+    explicit LeafCollector(MeshBvh& bvh) : bvh_(bvh) {}
+    void internalProcessTriangleIndex(btVector3* triangle, int part, int index) override {
+        bvh_.AddLeaf(triangle, part, index);
+    }
+
+private:
+    MeshBvh& bvh_;
+};
+
+namespace {
+int TriangleCount(const btStridingMeshInterface& mesh) {
+    int count = 0;
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
+        const unsigned char *vertices, *indices;
+        int vertexCount, vertexStride, indexStride, faces;
+        PHY_ScalarType vertexType, indexType;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices,
+                                              indexStride, faces, indexType, part);
+        count += faces;
+        mesh.unLockReadOnlyVertexBase(part);
+    }
+    return count;
+}
+}  // namespace
+
+bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax) {
+    setQuantizationValues(aabbMin, aabbMax);
+    quantize(empty_.low, m_bvhAabbMax, 0);
+    quantize(empty_.high, m_bvhAabbMin, 1);
+    unindexable_ = false;
+    const int expected = TriangleCount(mesh);
+    leaves_.reserve(expected);
+    nodes_.reserve(expected);
+    LeafCollector collector(*this);
+    mesh.InternalProcessAllTriangles(&collector, m_bvhAabbMin, m_bvhAabbMax);
+    const int count = static_cast<int>(leaves_.size());
+    if (count > 0 && !unindexable_) {
+        m_quantizedContiguousNodes.resize(2 * count);
+        m_curNodeIndex = 0;
+        BuildTree(0, count);
+        if (m_SubtreeHeaders.size() == 0) {
+            const btQuantizedBvhNode& root = m_quantizedContiguousNodes[0];
+            btBvhSubtreeInfo& header = m_SubtreeHeaders.expand();
+            header.setAabbFromQuantizeNode(root);
+            header.m_rootNodeIndex = 0;
+            header.m_subtreeSize = root.isLeafNode() ? 1 : root.getEscapeIndex();
+        }
+        m_subtreeHeaderCount = m_SubtreeHeaders.size();
+    }
+    leaves_ = {};
+    nodes_ = {};
+    return count > 0 && !unindexable_;
+}
+
+void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
+    if (part < 0 || part >= (1 << MAX_NUM_PARTS_IN_BITS) || index < 0 ||
+        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS))) {
+        unindexable_ = true;
+        return;
+    }
+    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (int corner = 0; corner < 3; ++corner) {
+        low.setMin(triangle[corner]);
+        high.setMax(triangle[corner]);
+    }
+    // A flat box is widened to 2 mm, as Bullet does, so that quantizing keeps it whole.
+    for (int axis = 0; axis < 3; ++axis)
+        if (high[axis] - low[axis] < btScalar(0.002)) {
+            high[axis] += btScalar(0.001);
+            low[axis] -= btScalar(0.001);
+        }
+    btQuantizedBvhNode& node = nodes_.emplace_back();
+    quantize(node.m_quantizedAabbMin, low, 0);
+    quantize(node.m_quantizedAabbMax, high, 1);
+    node.m_escapeIndexOrTriangleIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
+    // Bullet's build reads a leaf's box back from its quantized form on every level; the
+    // values only depend on the leaf, so they are worked out here once.
+    const btVector3 min = unQuantize(node.m_quantizedAabbMin);
+    const btVector3 max = unQuantize(node.m_quantizedAabbMax);
+    const btVector3 centre = btScalar(0.5) * (max + min);
+    Leaf& leaf = leaves_.emplace_back();
+    for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
+    quantize(leaf.low, min, 0);
+    quantize(leaf.high, max, 1);
+    leaf.node = static_cast<int>(nodes_.size()) - 1;
+}
+
+// Returns the box a parent merges: a node's own, or for a lone leaf its box quantized again.
+MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
+    const int nodeIndex = m_curNodeIndex++;
+    btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
+    if (end - start == 1) {
+        const Leaf& leaf = leaves_[start];
+        node = nodes_[leaf.node];
+        return {{leaf.low[0], leaf.low[1], leaf.low[2]}, {leaf.high[0], leaf.high[1], leaf.high[2]}};
+    }
+    btScalar means[3];
+    const int split = Split(start, end, means, SplitAxis(start, end, means));
+    const int left = m_curNodeIndex;
+    const Box a = BuildTree(start, split);
+    const int right = m_curNodeIndex;
+    const Box b = BuildTree(split, end);
+    // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
+    Box box;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.low[axis] = std::min({empty_.low[axis], a.low[axis], b.low[axis]});
+        box.high[axis] = std::max({empty_.high[axis], a.high[axis], b.high[axis]});
+        node.m_quantizedAabbMin[axis] = box.low[axis];
+        node.m_quantizedAabbMax[axis] = box.high[axis];
+    }
+    const int escape = m_curNodeIndex - nodeIndex;
+    if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) AddSubtreeHeaders(left, right);
+    node.m_escapeIndexOrTriangleIndex = -escape;
+    return box;
+}
+
+// The axis of widest spread of the leaves' centres; `means` gets their mean. Sums run in
+// leaf order, one float at a time, so they round as Bullet's do.
+int MeshBvh::SplitAxis(int start, int end, btScalar* means) const {
+    btScalar sum[3] = {0, 0, 0};
+    for (int i = start; i < end; ++i)
+        for (int axis = 0; axis < 3; ++axis) sum[axis] += leaves_[i].centre[axis];
+    const int count = end - start;
+    const btScalar share = btScalar(1.) / static_cast<btScalar>(count);
+    for (int axis = 0; axis < 3; ++axis) means[axis] = sum[axis] * share;
+    btScalar variance[3] = {0, 0, 0};
+    for (int i = start; i < end; ++i)
+        for (int axis = 0; axis < 3; ++axis) {
+            const btScalar diff = leaves_[i].centre[axis] - means[axis];
+            variance[axis] += diff * diff;
+        }
+    const btScalar spread = btScalar(1.) / (static_cast<btScalar>(count) - 1);
+    return btVector3(variance[0] * spread, variance[1] * spread, variance[2] * spread).maxAxis();
+}
+
+// Leaves above the mean go first, in Bullet's swap order; a lopsided cut falls back to halves.
+int MeshBvh::Split(int start, int end, const btScalar* means, int axis) {
+    int split = start;
+    const btScalar mean = means[axis];
+    for (int i = start; i < end; ++i)
+        if (leaves_[i].centre[axis] > mean) std::swap(leaves_[i], leaves_[split++]);
+    const int count = end - start, margin = count / 3;
+    if (split <= start + margin || split >= end - 1 - margin) split = start + (count >> 1);
+    return split;
+}
+
+void MeshBvh::AddSubtreeHeaders(int left, int right) {
+    for (int child : {left, right}) {
+        const btQuantizedBvhNode& node = m_quantizedContiguousNodes[child];
+        const int size = node.isLeafNode() ? 1 : node.getEscapeIndex();
+        if (size * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) continue;
+        btBvhSubtreeInfo& header = m_SubtreeHeaders.expand();
+        header.setAabbFromQuantizeNode(node);
+        header.m_rootNodeIndex = child;
+        header.m_subtreeSize = size;
+    }
+    m_subtreeHeaderCount = m_SubtreeHeaders.size();
+}
