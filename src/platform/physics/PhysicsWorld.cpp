@@ -3,6 +3,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionDispatcher.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
@@ -75,8 +76,8 @@ PhysicsWorld::PhysicsWorld()
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<Filter>(this)),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          configuration_.get())) {
+      dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                configuration_.get())) {
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dynamics_->setForceUpdateAllAabbs(false);  // static shapes are updated when they move
     dynamics_->setGravity(ToBullet(Physics::gravity));
