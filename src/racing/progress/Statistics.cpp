@@ -64,7 +64,7 @@ void Statistics::SetupRoute() {
 void Statistics::Update() {
     if (!RaceManager::instance) return;
     float seconds = Time::deltaTime();
-    bike_ = Motorbike_Controller::On(*transform());
+    bike_ = bikeLookup_.Of(*transform());
     RegisterNodes();
     RunClocks(seconds);
     CheckWrongWay(seconds);
@@ -101,7 +101,11 @@ void Statistics::RunClocks(float seconds) {
     }
     // The texts follow their clocks; a clock that stood still keeps its text.
     if (lapTimeCounter != shownLapCounter_ || currentLapTime.empty()) RaceManager::FormatTime(lapTimeCounter, currentLapTime);
-    if (totalTimeCounter != shownTotalCounter_ || totalRaceTime.empty()) RaceManager::FormatTime(totalTimeCounter, totalRaceTime);
+    if (totalTimeCounter != shownTotalCounter_ || totalRaceTime.empty()) {
+        // Until the first lap ends both clocks read alike: one text serves both.
+        if (totalTimeCounter == lapTimeCounter) totalRaceTime = currentLapTime;
+        else RaceManager::FormatTime(totalTimeCounter, totalRaceTime);
+    }
     shownLapCounter_ = lapTimeCounter;
     shownTotalCounter_ = totalTimeCounter;
 }

@@ -28,7 +28,13 @@ std::vector<Motorbike_Controller*>& Bikes() {
     static std::vector<Motorbike_Controller*> bikes;
     return bikes;
 }
-const bool registered = StaticState::Register([] { Bikes().clear(); });
+// Changes whenever the list does; 0 is never current, so a fresh lookup always asks.
+unsigned bikesVersion = 1;
+void BikesChanged() { bikesVersion = bikesVersion == ~0u ? 1 : bikesVersion + 1; }
+const bool registered = StaticState::Register([] {
+    Bikes().clear();
+    BikesChanged();
+});
 // Farther than this (m) from a bike's origin, no ray touches a body of shapes not measured.
 constexpr float kBikeReach = 5.0f;
 // Slack (m) on a measured body's reach, for the collision margin round its shapes.
@@ -42,14 +48,29 @@ float LargestScale(const Transform& transform) {
 }
 }  // namespace
 
-void Motorbike_Controller::Awake() { Bikes().push_back(this); }
+void Motorbike_Controller::Awake() {
+    Bikes().push_back(this);
+    BikesChanged();
+}
 
-void Motorbike_Controller::OnDestroy() { std::erase(Bikes(), this); }
+void Motorbike_Controller::OnDestroy() {
+    std::erase(Bikes(), this);
+    BikesChanged();
+}
 
 Motorbike_Controller* Motorbike_Controller::On(const Transform& racer) {
     for (Motorbike_Controller* bike : Bikes())
         if (bike->transform() == &racer) return bike;
     return nullptr;
+}
+
+Motorbike_Controller* Motorbike_Controller::Lookup::Of(const Transform& racer) {
+    if (&racer != racer_ || version_ != bikesVersion) {
+        racer_ = &racer;
+        version_ = bikesVersion;
+        bike_ = On(racer);
+    }
+    return bike_;
 }
 
 float Motorbike_Controller::heading() const { return poseAngles().y; }

@@ -107,6 +107,17 @@ public:
 
     /// The bike on `racer`'s object, if any (null once it is gone).
     static Motorbike_Controller* On(const Transform& racer);
+
+    /// A remembered answer of On(racer), asked again only once a bike came or went.
+    struct Lookup {
+        /// On(racer), from memory while no bike was added or removed since it was last asked.
+        Motorbike_Controller* Of(const Transform& racer);
+
+    private:
+        const Transform* racer_ = nullptr;
+        unsigned version_ = 0;
+        Motorbike_Controller* bike_ = nullptr;
+    };
     /// transform()->eulerAngleY(): the world heading in degrees (0..360), worked out once per pose.
     float heading() const;
     /// transform()->eulerAngles(): world Euler degrees (each 0..360), worked out once per pose.
