@@ -81,6 +81,7 @@ private:
     void RegisterNodes();
     void RunClocks(float seconds);
     void CheckWrongWay(float seconds);
+    bool FacingAgainstRoute() const;
     void CheckRespawn(float seconds);
     void ShowInfo(const std::string& text, float seconds) const;
     void StoreBestLap(float seconds) const;

@@ -49,6 +49,27 @@ TEST_F(RaceTest, GoingAgainstTheRouteIsFlaggedAfterOneSecond) {
     EXPECT_EQ(player->wrongwayTimer, 0.0f);  // standing still is not going the wrong way
 }
 
+TEST_F(RaceTest, OnlyAHeadingBetween120And230DegreesOffTheRoutesCountsAsTheWrongWay) {
+    MakeRace();
+    Statistics* player = Player();
+    player->GetComponent<CircleRider>()->setEnabled(false);
+    auto* body = player->gameObject()->AddComponent<Rigidbody>();
+    body->setUseGravity(false);
+    Transform* bike = player->transform();
+    Frames(3);
+    struct Case {
+        float offset;  // degrees from the look-ahead point's heading
+        bool wrongWay;
+    };
+    for (Case c : {Case{0, false}, Case{60, false}, Case{100, false}, Case{125, true}, Case{180, true},
+                   Case{225, true}, Case{250, false}, Case{-100, false}, Case{-150, true}}) {
+        bike->setRotation(Quaternion::Euler(0, player->target->eulerAngleY() + c.offset, 0));
+        body->setVelocity(bike->forward() * 10.0f);
+        Frames(2);
+        EXPECT_EQ(player->wrongwayTimer > 0, c.wrongWay) << c.offset;
+    }
+}
+
 TEST_F(RaceTest, AnOverturnedBikeIsPutBackOnTheRouteAfterFiveSecondsOnceTheRaceHasStarted) {
     MakeRace();
     Statistics* player = Player();
