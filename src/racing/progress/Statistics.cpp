@@ -150,8 +150,14 @@ void Statistics::CheckRespawn(float seconds) {
     if (finishedRace && knockedOut) return;
     RaceManager* race = RaceManager::instance;
     // A racer's root: its own rotation is its world one, whose angles the bike keeps.
-    float roll = bike_ && !transform()->parent() ? bike_->poseAngles().z : transform()->localEulerAngleZ();
-    bool overturned = roll > 80 && roll < 280;
+    bool overturned = false;
+    if (!bike_ || transform()->parent()) {
+        float roll = transform()->localEulerAngleZ();
+        overturned = roll > 80 && roll < 280;
+    } else if (!bike_->SurelyUpright()) {
+        float roll = bike_->poseAngles().z;
+        overturned = roll > 80 && roll < 280;
+    }
     if (!overturned && !(goingWrongway && race->forceWrongwayRespawn)) {
         reviveTimer = 0;
         return;

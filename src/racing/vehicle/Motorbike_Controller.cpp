@@ -18,6 +18,7 @@
 #include "racing/vehicle/EffectEmitter.h"
 #include "racing/vehicle/Wheels.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Tarvik {
@@ -73,15 +74,36 @@ Motorbike_Controller* Motorbike_Controller::Lookup::Of(const Transform& racer) {
     return bike_;
 }
 
-float Motorbike_Controller::heading() const { return poseAngles().y; }
+float Motorbike_Controller::heading() const { return PitchAndHeading().y; }
 
+// The roll is read back only when asked for: most frames only the heading and pitch are.
 Vector3 Motorbike_Controller::poseAngles() const {
+    PitchAndHeading();
+    if (!rollRead_) {
+        angles_.z = anglesOf_.eulerAngleZ();
+        rollRead_ = true;
+    }
+    return angles_;
+}
+
+const Vector3& Motorbike_Controller::PitchAndHeading() const {
     Quaternion pose = transform()->rotation();
     if (!SameBits(pose, anglesOf_)) {
         anglesOf_ = pose;
-        angles_ = pose.eulerAngles();
+        angles_ = {pose.eulerAngleX(), pose.eulerAngleY(), 0};
+        rollRead_ = false;
     }
     return angles_;
+}
+
+bool Motorbike_Controller::SurelyUpright() const {
+    // The roll's matrix terms as its read-back takes them, well away from straight up or down
+    // (where the read-back reads them otherwise): within 45 degrees of upright.
+    Quaternion q = transform()->rotation();
+    double x = q.x, y = q.y, z = q.z, w = q.w;
+    if (std::abs(2 * (y * z - w * x)) > 0.99) return false;
+    double sine = 2 * (x * y + w * z), cosine = 1 - 2 * (x * x + z * z);
+    return cosine > 0 && std::abs(sine) < cosine;
 }
 
 void Motorbike_Controller::setCurrentSpeed(float value) {
@@ -480,7 +502,7 @@ void Motorbike_Controller::Lean(float seconds) {
 
 // The body keeps no roll of its own: the chassis shows the lean.
 void Motorbike_Controller::Upright() {
-    Vector3 angles = poseAngles();
+    Vector3 angles = PitchAndHeading();
     transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
 }
 

@@ -122,6 +122,9 @@ public:
     float heading() const;
     /// transform()->eulerAngles(): world Euler degrees (each 0..360), worked out once per pose.
     Vector3 poseAngles() const;
+    /// True when the world roll (poseAngles().z) is surely within 45 degrees of upright, told
+    /// without reading it back; false says nothing.
+    bool SurelyUpright() const;
 
     void NotifyHighSpeed() { OnHighSpeed.Raise(); }
     void NotifyEndHighSpeed() { OnEndHighSpeed.Raise(); }
@@ -174,6 +177,8 @@ private:
     // steps: the angles of the pose last read, keyed by its exact bits.
     mutable Quaternion anglesOf_{0, 0, 0, 0};
     mutable Vector3 angles_;
+    mutable bool rollRead_ = false;  // angles_.z is the pose's too
+    const Vector3& PitchAndHeading() const;  // poseAngles() with z left unread
     Quaternion chassisRollOnly_{0, 0, 0, 0};  // the chassis pose last set with no heading
     std::vector<Component*> nitroFlames_;  // scratch of Nitro: no allocation per step
     float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
