@@ -175,6 +175,8 @@ Vector3 Quaternion::eulerAngles() const {
     return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(Yaw(rows) * kRad2Deg), WrapDegrees(Roll(rows) * kRad2Deg)};
 }
 
+float Quaternion::eulerAngleX() const { return WrapDegrees(std::asin(ReadRows(*this).sinPitch) * kRad2Deg); }
+
 float Quaternion::eulerAngleY() const { return WrapDegrees(Yaw(ReadRows(*this)) * kRad2Deg); }
 
 float Quaternion::eulerAngleZ() const { return WrapDegrees(Roll(ReadRows(*this)) * kRad2Deg); }

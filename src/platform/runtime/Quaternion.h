@@ -39,6 +39,8 @@ struct Quaternion {
 
     /// Euler angles in degrees, each 0..360, such that Euler(eulerAngles()) is this rotation.
     Vector3 eulerAngles() const;
+    /// eulerAngles().x alone (pitch, degrees 0..360), bit for bit, with no atan2.
+    float eulerAngleX() const;
     /// eulerAngles().y alone (heading, degrees 0..360), bit for bit, with one atan2.
     float eulerAngleY() const;
     /// eulerAngles().z alone (roll, degrees 0..360), bit for bit, with one atan2.

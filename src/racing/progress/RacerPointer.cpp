@@ -20,7 +20,7 @@ void RacerPointer::LateUpdate() {
         placed_ = true;
     }
     transform()->setPosition({at.x, wantedHeight, at.z});
-    auto* bike = Motorbike_Controller::On(*target);
+    auto* bike = bikeLookup_.Of(*target);
     transform()->setRotation(Quaternion::Euler(0.0f, bike ? bike->heading() : target->eulerAngleY(), 0.0f));
 }
 

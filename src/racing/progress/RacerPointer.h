@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Component.h"
+#include "racing/vehicle/Motorbike_Controller.h"
 
 class Transform;
 
@@ -18,6 +19,7 @@ public:
 
 private:
     bool placed_ = false;
+    Motorbike_Controller::Lookup bikeLookup_;
 };
 
 }  // namespace Tarvik

@@ -4,6 +4,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Mathf.h"
+#include "platform/runtime/Quaternion.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
@@ -17,6 +18,7 @@
 #include "racing/vehicle/Motorbike_Controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tarvik {
 
@@ -25,6 +27,23 @@ constexpr float kWrongWaySpeed = 5.0f;      // m/s
 constexpr float kWrongWayDelay = 1.0f;      // s
 constexpr float kReviveDelay = 5.0f;        // s
 constexpr float kRespawnGhostTime = 3.0f;   // s clear of other racers after a respawn
+
+// The level-flight heading terms of a rotation's matrix, in double, as its Euler read-back takes
+// them; false when it points too near straight up or down for those to give its heading.
+bool HeadingTerms(const Quaternion& q, double& x, double& z) {
+    double qx = q.x, qy = q.y, qz = q.z, qw = q.w;
+    x = 2 * (qx * qz + qw * qy);
+    z = 1 - 2 * (qx * qx + qy * qy);
+    return std::abs(2 * (qy * qz - qw * qx)) < 0.99;
+}
+
+// True when both headings are surely within a quarter turn of each other (then they are far
+// from the half turn that counts as the wrong way, whatever the rounding of either).
+bool FacingAlike(const Quaternion& a, const Quaternion& b) {
+    double ax, az, bx, bz;
+    if (!HeadingTerms(a, ax, az) || !HeadingTerms(b, bx, bz)) return false;
+    return ax * bx + az * bz > 1e-6 * (ax * ax + az * az + bx * bx + bz * bz);
+}
 
 bool CountsIn(RaceType race, CheckpointType gate) {
     return (race == RaceType::SpeedTrap && gate == CheckpointType::Speedtrap) ||
@@ -64,7 +83,7 @@ void Statistics::SetupRoute() {
 void Statistics::Update() {
     if (!RaceManager::instance) return;
     float seconds = Time::deltaTime();
-    bike_ = Motorbike_Controller::On(*transform());
+    bike_ = bikeLookup_.Of(*transform());
     RegisterNodes();
     RunClocks(seconds);
     CheckWrongWay(seconds);
@@ -101,28 +120,44 @@ void Statistics::RunClocks(float seconds) {
     }
     // The texts follow their clocks; a clock that stood still keeps its text.
     if (lapTimeCounter != shownLapCounter_ || currentLapTime.empty()) RaceManager::FormatTime(lapTimeCounter, currentLapTime);
-    if (totalTimeCounter != shownTotalCounter_ || totalRaceTime.empty()) RaceManager::FormatTime(totalTimeCounter, totalRaceTime);
+    if (totalTimeCounter != shownTotalCounter_ || totalRaceTime.empty()) {
+        // Until the first lap ends both clocks read alike: one text serves both.
+        if (totalTimeCounter == lapTimeCounter) totalRaceTime = currentLapTime;
+        else RaceManager::FormatTime(totalTimeCounter, totalRaceTime);
+    }
     shownLapCounter_ = lapTimeCounter;
     shownTotalCounter_ = totalTimeCounter;
 }
 
 void Statistics::CheckWrongWay(float seconds) {
     if (!target) return;
-    float heading = bike_ ? bike_->heading() : transform()->eulerAngleY();
-    float difference = Mathf::Abs(target->eulerAngleY() - heading);
     goingWrongway = wrongwayTimer >= kWrongWayDelay;
     if (!body_) body_ = GetComponent<Rigidbody>();
     float speed = body_ ? body_->velocity().magnitude() : 0.0f;
-    if (difference >= 120 && difference <= 230 && speed >= kWrongWaySpeed) wrongwayTimer += seconds;
+    if (speed >= kWrongWaySpeed && FacingAgainstRoute()) wrongwayTimer += seconds;
     else wrongwayTimer = 0;
+}
+
+bool Statistics::FacingAgainstRoute() const {
+    // Nearly always the racer plainly faces the route's way: neither heading need be read back.
+    if (FacingAlike(transform()->rotation(), target->rotation())) return false;
+    float heading = bike_ ? bike_->heading() : transform()->eulerAngleY();
+    float difference = Mathf::Abs(target->eulerAngleY() - heading);
+    return difference >= 120 && difference <= 230;
 }
 
 void Statistics::CheckRespawn(float seconds) {
     if (finishedRace && knockedOut) return;
     RaceManager* race = RaceManager::instance;
     // A racer's root: its own rotation is its world one, whose angles the bike keeps.
-    float roll = bike_ && !transform()->parent() ? bike_->poseAngles().z : transform()->localEulerAngleZ();
-    bool overturned = roll > 80 && roll < 280;
+    bool overturned = false;
+    if (!bike_ || transform()->parent()) {
+        float roll = transform()->localEulerAngleZ();
+        overturned = roll > 80 && roll < 280;
+    } else if (!bike_->SurelyUpright()) {
+        float roll = bike_->poseAngles().z;
+        overturned = roll > 80 && roll < 280;
+    }
     if (!overturned && !(goingWrongway && race->forceWrongwayRespawn)) {
         reviveTimer = 0;
         return;

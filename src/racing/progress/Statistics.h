@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Component.h"
+#include "racing/vehicle/Motorbike_Controller.h"
 #include "racing/progress/Checkpoint.h"
 
 #include <string>
@@ -10,8 +11,6 @@ class Rigidbody;
 class Transform;
 
 namespace Tarvik {
-
-class Motorbike_Controller;
 
 /// A racer's shown names.
 struct RacerDetails {
@@ -82,6 +81,7 @@ private:
     void RegisterNodes();
     void RunClocks(float seconds);
     void CheckWrongWay(float seconds);
+    bool FacingAgainstRoute() const;
     void CheckRespawn(float seconds);
     void ShowInfo(const std::string& text, float seconds) const;
     void StoreBestLap(float seconds) const;
@@ -89,7 +89,8 @@ private:
     float lapStartTime_ = 0;
     float shownLapCounter_ = 0, shownTotalCounter_ = 0;  // the clocks as their texts show them
     Rigidbody* body_ = nullptr;
-    Motorbike_Controller* bike_ = nullptr;  // this racer's bike, found afresh each Update
+    Motorbike_Controller* bike_ = nullptr;  // this racer's bike, as of this Update
+    Motorbike_Controller::Lookup bikeLookup_;
 };
 
 }  // namespace Tarvik

@@ -110,9 +110,16 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
-    Vector3 p1 = GetRoutePosition(dist, hint);
-    int ahead = hint;
-    Vector3 p2 = GetRoutePosition(dist + 0.1f, ahead);
+    float length = Length();
+    if (length <= 0) {
+        Vector3 p = GetRoutePosition(dist, hint);
+        return {p, (p - p).normalized()};
+    }
+    // Both ends as GetRoutePosition finds them, the lap measured once.
+    float here = Mathf::Repeat(dist, length), further = Mathf::Repeat(dist + 0.1f, length);
+    hint = SegmentFrom(here, hint);
+    Vector3 p1 = PositionInSegment(here, hint);
+    Vector3 p2 = PositionInSegment(further, SegmentFrom(further, hint));
     return {p1, (p2 - p1).normalized()};
 }
 

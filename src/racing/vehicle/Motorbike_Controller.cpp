@@ -18,6 +18,7 @@
 #include "racing/vehicle/EffectEmitter.h"
 #include "racing/vehicle/Wheels.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Tarvik {
@@ -28,7 +29,13 @@ std::vector<Motorbike_Controller*>& Bikes() {
     static std::vector<Motorbike_Controller*> bikes;
     return bikes;
 }
-const bool registered = StaticState::Register([] { Bikes().clear(); });
+// Changes whenever the list does; 0 is never current, so a fresh lookup always asks.
+unsigned bikesVersion = 1;
+void BikesChanged() { bikesVersion = bikesVersion == ~0u ? 1 : bikesVersion + 1; }
+const bool registered = StaticState::Register([] {
+    Bikes().clear();
+    BikesChanged();
+});
 // Farther than this (m) from a bike's origin, no ray touches a body of shapes not measured.
 constexpr float kBikeReach = 5.0f;
 // Slack (m) on a measured body's reach, for the collision margin round its shapes.
@@ -42,9 +49,15 @@ float LargestScale(const Transform& transform) {
 }
 }  // namespace
 
-void Motorbike_Controller::Awake() { Bikes().push_back(this); }
+void Motorbike_Controller::Awake() {
+    Bikes().push_back(this);
+    BikesChanged();
+}
 
-void Motorbike_Controller::OnDestroy() { std::erase(Bikes(), this); }
+void Motorbike_Controller::OnDestroy() {
+    std::erase(Bikes(), this);
+    BikesChanged();
+}
 
 Motorbike_Controller* Motorbike_Controller::On(const Transform& racer) {
     for (Motorbike_Controller* bike : Bikes())
@@ -52,15 +65,45 @@ Motorbike_Controller* Motorbike_Controller::On(const Transform& racer) {
     return nullptr;
 }
 
-float Motorbike_Controller::heading() const { return poseAngles().y; }
+Motorbike_Controller* Motorbike_Controller::Lookup::Of(const Transform& racer) {
+    if (&racer != racer_ || version_ != bikesVersion) {
+        racer_ = &racer;
+        version_ = bikesVersion;
+        bike_ = On(racer);
+    }
+    return bike_;
+}
 
+float Motorbike_Controller::heading() const { return PitchAndHeading().y; }
+
+// The roll is read back only when asked for: most frames only the heading and pitch are.
 Vector3 Motorbike_Controller::poseAngles() const {
+    PitchAndHeading();
+    if (!rollRead_) {
+        angles_.z = anglesOf_.eulerAngleZ();
+        rollRead_ = true;
+    }
+    return angles_;
+}
+
+const Vector3& Motorbike_Controller::PitchAndHeading() const {
     Quaternion pose = transform()->rotation();
     if (!SameBits(pose, anglesOf_)) {
         anglesOf_ = pose;
-        angles_ = pose.eulerAngles();
+        angles_ = {pose.eulerAngleX(), pose.eulerAngleY(), 0};
+        rollRead_ = false;
     }
     return angles_;
+}
+
+bool Motorbike_Controller::SurelyUpright() const {
+    // The roll's matrix terms as its read-back takes them, well away from straight up or down
+    // (where the read-back reads them otherwise): within 45 degrees of upright.
+    Quaternion q = transform()->rotation();
+    double x = q.x, y = q.y, z = q.z, w = q.w;
+    if (std::abs(2 * (y * z - w * x)) > 0.99) return false;
+    double sine = 2 * (x * y + w * z), cosine = 1 - 2 * (x * x + z * z);
+    return cosine > 0 && std::abs(sine) < cosine;
 }
 
 void Motorbike_Controller::setCurrentSpeed(float value) {
@@ -144,6 +187,7 @@ void Motorbike_Controller::MeasureBody() {
         if (colliders.size() == 1 && at == transform()) {
             bodyCentre_ = box->center();
             bodyRadius_ = halfDiagonal + kReachSlack;
+            bodyHalfSize_ = box->size() * 0.5f;
         }
     }
     bodyReach_ = reach + kReachSlack;
@@ -348,10 +392,38 @@ bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& d
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
         if (!near(other->position(), bike->bodyReach_)) continue;
-        // Close to the origin; the box's own centre tells more, and costs a turn to find.
-        if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
+        // Close to the origin; the box itself tells more, and costs a turn to find.
+        if (bike->bodyRadius_ <= 0) return true;
+        Vector3 centre = other->TransformPoint(bike->bodyCentre_);
+        if (near(centre, bike->bodyRadius_) && bike->BodyOnProbe(centre, origin, direction, length)) return true;
     }
     return false;
+}
+
+// Whether the probe passes within the slack of this root bike's one body box (centred at `centre`
+// in the world), tested slab by slab along the box's own axes.
+bool Motorbike_Controller::BodyOnProbe(const Vector3& centre, const Vector3& origin, const Vector3& direction,
+                                       float length) const {
+    const Transform* self = transform();
+    Vector3 scale = self->lossyScale();
+    const Vector3 axes[3] = {self->right(), self->up(), self->forward()};
+    const float half[3] = {Mathf::Abs(scale.x) * bodyHalfSize_.x, Mathf::Abs(scale.y) * bodyHalfSize_.y,
+                           Mathf::Abs(scale.z) * bodyHalfSize_.z};
+    Vector3 offset = origin - centre;
+    float enter = 0, leave = length;
+    for (int k = 0; k < 3; ++k) {
+        float from = Vector3::Dot(offset, axes[k]), along = Vector3::Dot(direction, axes[k]);
+        float extent = half[k] + kReachSlack;
+        if (Mathf::Abs(along) < 1e-6f) {
+            if (Mathf::Abs(from) > extent) return false;
+            continue;
+        }
+        float a = (-extent - from) / along, b = (extent - from) / along;
+        enter = Mathf::Max(enter, Mathf::Min(a, b));
+        leave = Mathf::Min(leave, Mathf::Max(a, b));
+        if (enter > leave) return false;
+    }
+    return true;
 }
 
 void Motorbike_Controller::Slipstream() {
@@ -430,7 +502,7 @@ void Motorbike_Controller::Lean(float seconds) {
 
 // The body keeps no roll of its own: the chassis shows the lean.
 void Motorbike_Controller::Upright() {
-    Vector3 angles = poseAngles();
+    Vector3 angles = PitchAndHeading();
     transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
 }
 

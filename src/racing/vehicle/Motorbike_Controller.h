@@ -107,10 +107,24 @@ public:
 
     /// The bike on `racer`'s object, if any (null once it is gone).
     static Motorbike_Controller* On(const Transform& racer);
+
+    /// A remembered answer of On(racer), asked again only once a bike came or went.
+    struct Lookup {
+        /// On(racer), from memory while no bike was added or removed since it was last asked.
+        Motorbike_Controller* Of(const Transform& racer);
+
+    private:
+        const Transform* racer_ = nullptr;
+        unsigned version_ = 0;
+        Motorbike_Controller* bike_ = nullptr;
+    };
     /// transform()->eulerAngleY(): the world heading in degrees (0..360), worked out once per pose.
     float heading() const;
     /// transform()->eulerAngles(): world Euler degrees (each 0..360), worked out once per pose.
     Vector3 poseAngles() const;
+    /// True when the world roll (poseAngles().z) is surely within 45 degrees of upright, told
+    /// without reading it back; false says nothing.
+    bool SurelyUpright() const;
 
     void NotifyHighSpeed() { OnHighSpeed.Raise(); }
     void NotifyEndHighSpeed() { OnEndHighSpeed.Raise(); }
@@ -152,6 +166,7 @@ private:
     void Upright();
     bool BothWheelsGrounded() const;
     bool OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const;
+    bool BodyOnProbe(const Vector3& centre, const Vector3& origin, const Vector3& direction, float length) const;
     void MeasureBody();
 
     float currentSpeedR_ = 0;
@@ -162,11 +177,14 @@ private:
     // steps: the angles of the pose last read, keyed by its exact bits.
     mutable Quaternion anglesOf_{0, 0, 0, 0};
     mutable Vector3 angles_;
+    mutable bool rollRead_ = false;  // angles_.z is the pose's too
+    const Vector3& PitchAndHeading() const;  // poseAngles() with z left unread
     Quaternion chassisRollOnly_{0, 0, 0, 0};  // the chassis pose last set with no heading
     std::vector<Component*> nitroFlames_;  // scratch of Nitro: no allocation per step
     float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
     Vector3 bodyCentre_;      // local centre of a body of one box, and the m it reaches from there
     float bodyRadius_ = 0;    // (0: not measured so)
+    Vector3 bodyHalfSize_;    // that box's half size in its own (unscaled) axes
 };
 
 }  // namespace Tarvik

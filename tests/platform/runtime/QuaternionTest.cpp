@@ -71,7 +71,7 @@ TEST(Quaternion, EulerAnglesRoundTripIncludingStraightUpAndDown) {
             }
 }
 
-// Heading and roll alone are read by the per-step code; they must be the full read-back's,
+// Pitch, heading and roll alone are read by the per-step code; they must be the full read-back's,
 // bit for bit, straight up and down included, or races change.
 TEST(Quaternion, SingleEulerAnglesMatchTheFullReadBackExactly) {
     std::vector<Quaternion> rotations = {Quaternion::Euler(90, 30, 20), Quaternion::Euler(270, 30, 20),
@@ -82,6 +82,8 @@ TEST(Quaternion, SingleEulerAnglesMatchTheFullReadBackExactly) {
             for (float z = -180; z < 180; z += 31) rotations.push_back(Quaternion::Euler(x, y, z));
     for (const Quaternion& q : rotations) {
         Vector3 all = q.eulerAngles();
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(q.eulerAngleX()), std::bit_cast<std::uint32_t>(all.x))
+            << q.x << " " << q.y << " " << q.z << " " << q.w;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(q.eulerAngleY()), std::bit_cast<std::uint32_t>(all.y))
             << q.x << " " << q.y << " " << q.z << " " << q.w;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(q.eulerAngleZ()), std::bit_cast<std::uint32_t>(all.z))

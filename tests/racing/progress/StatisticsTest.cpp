@@ -49,6 +49,47 @@ TEST_F(RaceTest, GoingAgainstTheRouteIsFlaggedAfterOneSecond) {
     EXPECT_EQ(player->wrongwayTimer, 0.0f);  // standing still is not going the wrong way
 }
 
+TEST_F(RaceTest, OnlyAHeadingBetween120And230DegreesOffTheRoutesCountsAsTheWrongWay) {
+    MakeRace();
+    Statistics* player = Player();
+    player->GetComponent<CircleRider>()->setEnabled(false);
+    auto* body = player->gameObject()->AddComponent<Rigidbody>();
+    body->setUseGravity(false);
+    Transform* bike = player->transform();
+    Frames(3);
+    struct Case {
+        float offset;  // degrees from the look-ahead point's heading
+        bool wrongWay;
+    };
+    for (Case c : {Case{0, false}, Case{60, false}, Case{100, false}, Case{125, true}, Case{180, true},
+                   Case{225, true}, Case{250, false}, Case{-100, false}, Case{-150, true}}) {
+        bike->setRotation(Quaternion::Euler(0, player->target->eulerAngleY() + c.offset, 0));
+        body->setVelocity(bike->forward() * 10.0f);
+        Frames(2);
+        EXPECT_EQ(player->wrongwayTimer > 0, c.wrongWay) << c.offset;
+    }
+}
+
+TEST_F(RaceTest, OnlyARollBetween80And280DegreesCountsAsOverturned) {
+    trapSpeeds = {0};  // the player rides a bike, which reads its own pose angles
+    MakeRace();
+    Statistics* player = Player();
+    ASSERT_NE(player->GetComponent<Motorbike_Controller>(), nullptr);
+    player->GetComponent<CircleRider>()->setEnabled(false);
+    Transform* bike = player->transform();
+    struct Case {
+        float pitch, roll;  // degrees
+        bool overturned;
+    };
+    for (Case c : {Case{0, 0, false}, Case{0, 44, false}, Case{0, 79, false}, Case{0, 81, true}, Case{0, 180, true},
+                   Case{0, 279, true}, Case{0, 281, false}, Case{0, -30, false}, Case{60, 100, true},
+                   Case{-60, -60, false}, Case{-60, -120, true}}) {
+        bike->setRotation(Quaternion::Euler(c.pitch, 20, c.roll));
+        Frames(1);
+        EXPECT_EQ(player->reviveTimer > 0, c.overturned) << c.pitch << " " << c.roll;
+    }
+}
+
 TEST_F(RaceTest, AnOverturnedBikeIsPutBackOnTheRouteAfterFiveSecondsOnceTheRaceHasStarted) {
     MakeRace();
     Statistics* player = Player();
