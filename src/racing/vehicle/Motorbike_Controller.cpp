@@ -187,7 +187,6 @@ void Motorbike_Controller::MeasureBody() {
         if (colliders.size() == 1 && at == transform()) {
             bodyCentre_ = box->center();
             bodyRadius_ = halfDiagonal + kReachSlack;
-            bodyHalfSize_ = box->size() * 0.5f;
         }
     }
     bodyReach_ = reach + kReachSlack;
@@ -392,38 +391,10 @@ bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& d
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
         if (!near(other->position(), bike->bodyReach_)) continue;
-        // Close to the origin; the box itself tells more, and costs a turn to find.
-        if (bike->bodyRadius_ <= 0) return true;
-        Vector3 centre = other->TransformPoint(bike->bodyCentre_);
-        if (near(centre, bike->bodyRadius_) && bike->BodyOnProbe(centre, origin, direction, length)) return true;
+        // Close to the origin; the box's own centre tells more, and costs a turn to find.
+        if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
     }
     return false;
-}
-
-// Whether the probe passes within the slack of this root bike's one body box (centred at `centre`
-// in the world), tested slab by slab along the box's own axes.
-bool Motorbike_Controller::BodyOnProbe(const Vector3& centre, const Vector3& origin, const Vector3& direction,
-                                       float length) const {
-    const Transform* self = transform();
-    Vector3 scale = self->lossyScale();
-    const Vector3 axes[3] = {self->right(), self->up(), self->forward()};
-    const float half[3] = {Mathf::Abs(scale.x) * bodyHalfSize_.x, Mathf::Abs(scale.y) * bodyHalfSize_.y,
-                           Mathf::Abs(scale.z) * bodyHalfSize_.z};
-    Vector3 offset = origin - centre;
-    float enter = 0, leave = length;
-    for (int k = 0; k < 3; ++k) {
-        float from = Vector3::Dot(offset, axes[k]), along = Vector3::Dot(direction, axes[k]);
-        float extent = half[k] + kReachSlack;
-        if (Mathf::Abs(along) < 1e-6f) {
-            if (Mathf::Abs(from) > extent) return false;
-            continue;
-        }
-        float a = (-extent - from) / along, b = (extent - from) / along;
-        enter = Mathf::Max(enter, Mathf::Min(a, b));
-        leave = Mathf::Min(leave, Mathf::Max(a, b));
-        if (enter > leave) return false;
-    }
-    return true;
 }
 
 void Motorbike_Controller::Slipstream() {

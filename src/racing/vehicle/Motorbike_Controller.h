@@ -166,7 +166,6 @@ private:
     void Upright();
     bool BothWheelsGrounded() const;
     bool OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const;
-    bool BodyOnProbe(const Vector3& centre, const Vector3& origin, const Vector3& direction, float length) const;
     void MeasureBody();
 
     float currentSpeedR_ = 0;
@@ -184,7 +183,6 @@ private:
     float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
     Vector3 bodyCentre_;      // local centre of a body of one box, and the m it reaches from there
     float bodyRadius_ = 0;    // (0: not measured so)
-    Vector3 bodyHalfSize_;    // that box's half size in its own (unscaled) axes
 };
 
 }  // namespace Tarvik

@@ -76,28 +76,3 @@ TEST_F(BikeTest, SlipstreamFindsABodyAtTheEdgeOfItsProbe) {
 }
 
 }  // namespace bike_test
-
-namespace bike_test {
-
-// A bike standing crosswise, its long side just across the probe's line: its body is measured along
-// its own axes, so it still pulls the one behind.
-TEST_F(BikeTest, SlipstreamFindsABodyStandingCrosswise) {
-    MakeTrack();
-    Steps(1);
-    Tarvik::Motorbike_Controller* across = Rolling({0, 0.02f, 30}, 0);
-    across->enableSlipstream = false;
-    across->motorInput = 0;
-    across->transform()->setRotation(Quaternion::Euler(0, 90, 0));
-    auto* body = across->GetComponent<BoxCollider>();
-    ASSERT_NE(body, nullptr);
-    // Along the probe's sideways the bike reaches half its length, far more than half its width.
-    float halfLength = body->size().z * 0.5f;
-    ASSERT_GT(halfLength, body->size().x * 0.5f + 0.3f);
-    across->transform()->setPosition({-body->center().z + halfLength * 0.8f, 0.02f, 30});
-    Tarvik::Motorbike_Controller* follower = Rolling({0, 0.02f, 20}, 22);
-    Tarvik::Motorbike_Controller* alone = Rolling({10, 0.02f, 20}, 22);
-    Steps(12);
-    EXPECT_GT(follower->rigid->velocity().z - alone->rigid->velocity().z, 0.2f);
-}
-
-}  // namespace bike_test
