@@ -41,6 +41,7 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     const int expected = TriangleCount(mesh);
     leaves_.reserve(expected);
     nodes_.reserve(expected);
+    boxes_.reserve(expected);
     LeafCollector collector(*this);
     mesh.InternalProcessAllTriangles(&collector, m_bvhAabbMin, m_bvhAabbMax);
     const int count = static_cast<int>(leaves_.size());
@@ -59,6 +60,7 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     }
     leaves_ = {};
     nodes_ = {};
+    boxes_ = {};
     return count > 0 && !unindexable_;
 }
 
@@ -91,8 +93,9 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     const btVector3 centre = btScalar(0.5) * (max + min);
     Leaf& leaf = leaves_.emplace_back();
     for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
-    quantize(leaf.low, min, 0);
-    quantize(leaf.high, max, 1);
+    Box& box = boxes_.emplace_back();
+    quantize(box.low, min, 0);
+    quantize(box.high, max, 1);
     leaf.node = static_cast<int>(nodes_.size()) - 1;
 }
 
@@ -103,7 +106,7 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
     if (end - start == 1) {
         const Leaf& leaf = leaves_[start];
         node = nodes_[leaf.node];
-        return {{leaf.low[0], leaf.low[1], leaf.low[2]}, {leaf.high[0], leaf.high[1], leaf.high[2]}};
+        return boxes_[leaf.node];
     }
     btScalar means[3];
     const int split = Split(start, end, means, SplitAxis(start, end, means));
