@@ -54,6 +54,13 @@ struct EachTriangle : btInternalTriangleIndexCallback {
     void internalProcessTriangleIndex(btVector3* triangle, int, int index) override { add(triangle, index); }
 };
 
+bool Finite(const btVector3* corners) {
+    for (int j = 0; j < 3; ++j)
+        for (int a = 0; a < 3; ++a)
+            if (!std::isfinite(corners[j][a])) return false;
+    return true;
+}
+
 // How many items a shape makes at most: one per triangle of a mesh, else one.
 size_t ItemsOf(const btCollisionShape& shape) {
     if (shape.getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return 1;
@@ -152,10 +159,14 @@ void StaticRayGrid::AddObject(int index) {
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - kMargin, item.high[a] = high[a] + kMargin;
         return AddItem(item, nullptr);
     }
+    // Most meshes sit unmoved at the origin, where the frame's sums give back each finite
+    // corner (a zero's sign aside, which the bounds lose).
+    const bool unmoved = frame.getOrigin() == btVector3(0, 0, 0) && frame.getBasis() == btMatrix3x3::getIdentity();
     auto add = [&](const btVector3* corners, int index) {
         btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        const bool same = unmoved && Finite(corners);
         for (int j = 0; j < 3; ++j) {
-            btVector3 at = frame * corners[j];
+            btVector3 at = same ? corners[j] : frame * corners[j];
             low.setMin(at);
             high.setMax(at);
         }
