@@ -4,6 +4,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 class MeshBvh::LeafCollector : public btInternalTriangleIndexCallback {
@@ -131,18 +133,26 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
 // The axis of widest spread of the leaves' centres; `means` gets their mean. Sums run in
 // leaf order, one float at a time, so they round as Bullet's do.
 int MeshBvh::SplitAxis(int start, int end, btScalar* means) const {
-    btScalar sum[3] = {0, 0, 0};
-    for (int i = start; i < end; ++i)
-        for (int axis = 0; axis < 3; ++axis) sum[axis] += leaves_[i].centre[axis];
+    // The three axes' sums side by side: each lane adds as the lone float would.
+    using Lanes = btScalar __attribute__((vector_size(16)));
+    using Bits = std::int32_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Leaf) == sizeof(Lanes) && sizeof(btScalar) == sizeof(std::int32_t));
+    auto centre = [this](int i) {
+        Bits bits;
+        std::memcpy(&bits, &leaves_[i], sizeof bits);
+        return reinterpret_cast<Lanes>(bits & Bits{-1, -1, -1, 0});  // the node's bits out
+    };
+    Lanes sum = {0, 0, 0, 0};
+    for (int i = start; i < end; ++i) sum += centre(i);
     const int count = end - start;
     const btScalar share = btScalar(1.) / static_cast<btScalar>(count);
     for (int axis = 0; axis < 3; ++axis) means[axis] = sum[axis] * share;
-    btScalar variance[3] = {0, 0, 0};
-    for (int i = start; i < end; ++i)
-        for (int axis = 0; axis < 3; ++axis) {
-            const btScalar diff = leaves_[i].centre[axis] - means[axis];
-            variance[axis] += diff * diff;
-        }
+    const Lanes mean = {means[0], means[1], means[2], 0};
+    Lanes variance = {0, 0, 0, 0};
+    for (int i = start; i < end; ++i) {
+        const Lanes diff = centre(i) - mean;
+        variance += diff * diff;
+    }
     const btScalar spread = btScalar(1.) / (static_cast<btScalar>(count) - 1);
     return btVector3(variance[0] * spread, variance[1] * spread, variance[2] * spread).maxAxis();
 }
