@@ -227,41 +227,54 @@ void StaticRayGrid::Bin() {
 // Where each cell's items and runs start, then the items and runs themselves; a run starts
 // where a cell's previous item (if any) was another object's.
 void StaticRayGrid::Fill(const std::vector<Span>& spans) {
-    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-    std::vector<std::uint32_t> itemFill(cells + 1, 0), runFill(cells + 1, 0), lastEntry(cells, 0);
+    struct Cell {
+        std::uint32_t items = 0, runs = 0;  // counts, then where the next goes
+        std::uint32_t last = 0;             // entry + 1 of the cell's latest item
+    };
+    const size_t count = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    std::vector<Cell> cells(count + 1);
     auto eachCell = [&](const Span& span, auto&& visit) {
-        for (int r = span.r0; r <= span.r1; ++r)
-            for (int c = span.c0; c <= span.c1; ++c) visit(static_cast<size_t>(r * columns_ + c));
+        for (int r = span.r0; r <= span.r1; ++r) {
+            Cell* row = &cells[static_cast<size_t>(r) * static_cast<size_t>(columns_)];
+            for (int c = span.c0; c <= span.c1; ++c) visit(row[c]);
+        }
     };
     for (size_t i = 0; i < items_.size(); ++i) {
         if (spans[i].c0 < 0) continue;
         const std::uint32_t tag = items_[i].entry + 1u;
-        eachCell(spans[i], [&](size_t cell) {
-            ++itemFill[cell + 1];
-            if (lastEntry[cell] != tag) lastEntry[cell] = tag, ++runFill[cell + 1];
+        eachCell(spans[i], [&](Cell& cell) {
+            ++cell.items;
+            if (cell.last != tag) cell.last = tag, ++cell.runs;
         });
     }
-    for (size_t i = 1; i <= cells; ++i) itemFill[i] += itemFill[i - 1], runFill[i] += runFill[i - 1];
-    cellItems_.resize(itemFill.back());
-    runs_.resize(runFill.back());
-    cellStart_.assign(runFill.begin(), runFill.end());
-    std::fill(lastEntry.begin(), lastEntry.end(), 0);
+    cellStart_.resize(count + 1);
+    std::uint32_t items = 0, runs = 0;
+    for (size_t i = 0; i <= count; ++i) {
+        Cell& cell = cells[i];
+        cellStart_[i] = runs;
+        const std::uint32_t itemCount = cell.items, runCount = cell.runs;
+        cell = {items, runs, 0};
+        items += itemCount, runs += runCount;
+    }
+    cellItems_.resize(items);
+    runs_.resize(runs);
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         if (spans[i].c0 < 0) {
             wide_.push_back(item);
             continue;
         }
-        eachCell(spans[i], [&](size_t cell) {
-            const std::uint32_t k = itemFill[cell]++;
+        const std::uint32_t tag = item.entry + 1u;
+        eachCell(spans[i], [&](Cell& cell) {
+            const std::uint32_t k = cell.items++;
             cellItems_[k] = item;
-            if (lastEntry[cell] != item.entry + 1u) {
-                lastEntry[cell] = item.entry + 1u;
-                runs_[runFill[cell]++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
-                                          {item.high[0], item.high[1], item.high[2]}};
+            if (cell.last != tag) {
+                cell.last = tag;
+                runs_[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
+                                      {item.high[0], item.high[1], item.high[2]}};
                 return;
             }
-            Run& run = runs_[runFill[cell] - 1];
+            Run& run = runs_[cell.runs - 1];
             ++run.last;
             for (int a = 0; a < 3; ++a) {
                 run.low[a] = std::min(run.low[a], item.low[a]);
