@@ -4,6 +4,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 class MeshBvh::LeafCollector : public btInternalTriangleIndexCallback {
@@ -41,6 +43,7 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     const int expected = TriangleCount(mesh);
     leaves_.reserve(expected);
     nodes_.reserve(expected);
+    boxes_.reserve(expected);
     LeafCollector collector(*this);
     mesh.InternalProcessAllTriangles(&collector, m_bvhAabbMin, m_bvhAabbMax);
     const int count = static_cast<int>(leaves_.size());
@@ -59,6 +62,7 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     }
     leaves_ = {};
     nodes_ = {};
+    boxes_ = {};
     return count > 0 && !unindexable_;
 }
 
@@ -91,8 +95,9 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     const btVector3 centre = btScalar(0.5) * (max + min);
     Leaf& leaf = leaves_.emplace_back();
     for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
-    quantize(leaf.low, min, 0);
-    quantize(leaf.high, max, 1);
+    Box& box = boxes_.emplace_back();
+    quantize(box.low, min, 0);
+    quantize(box.high, max, 1);
     leaf.node = static_cast<int>(nodes_.size()) - 1;
 }
 
@@ -103,7 +108,7 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
     if (end - start == 1) {
         const Leaf& leaf = leaves_[start];
         node = nodes_[leaf.node];
-        return {{leaf.low[0], leaf.low[1], leaf.low[2]}, {leaf.high[0], leaf.high[1], leaf.high[2]}};
+        return boxes_[leaf.node];
     }
     btScalar means[3];
     const int split = Split(start, end, means, SplitAxis(start, end, means));
@@ -128,18 +133,26 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
 // The axis of widest spread of the leaves' centres; `means` gets their mean. Sums run in
 // leaf order, one float at a time, so they round as Bullet's do.
 int MeshBvh::SplitAxis(int start, int end, btScalar* means) const {
-    btScalar sum[3] = {0, 0, 0};
-    for (int i = start; i < end; ++i)
-        for (int axis = 0; axis < 3; ++axis) sum[axis] += leaves_[i].centre[axis];
+    // The three axes' sums side by side: each lane adds as the lone float would.
+    using Lanes = btScalar __attribute__((vector_size(16)));
+    using Bits = std::int32_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Leaf) == sizeof(Lanes) && sizeof(btScalar) == sizeof(std::int32_t));
+    auto centre = [this](int i) {
+        Bits bits;
+        std::memcpy(&bits, &leaves_[i], sizeof bits);
+        return reinterpret_cast<Lanes>(bits & Bits{-1, -1, -1, 0});  // the node's bits out
+    };
+    Lanes sum = {0, 0, 0, 0};
+    for (int i = start; i < end; ++i) sum += centre(i);
     const int count = end - start;
     const btScalar share = btScalar(1.) / static_cast<btScalar>(count);
     for (int axis = 0; axis < 3; ++axis) means[axis] = sum[axis] * share;
-    btScalar variance[3] = {0, 0, 0};
-    for (int i = start; i < end; ++i)
-        for (int axis = 0; axis < 3; ++axis) {
-            const btScalar diff = leaves_[i].centre[axis] - means[axis];
-            variance[axis] += diff * diff;
-        }
+    const Lanes mean = {means[0], means[1], means[2], 0};
+    Lanes variance = {0, 0, 0, 0};
+    for (int i = start; i < end; ++i) {
+        const Lanes diff = centre(i) - mean;
+        variance += diff * diff;
+    }
     const btScalar spread = btScalar(1.) / (static_cast<btScalar>(count) - 1);
     return btVector3(variance[0] * spread, variance[1] * spread, variance[2] * spread).maxAxis();
 }

@@ -18,11 +18,10 @@ public:
     bool Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax);
 
 private:
-    // A triangle's leaf with the bounds the build sorts and merges it by.
+    // A triangle's leaf as the build sorts it; small, since splitting moves leaves about.
     struct Leaf {
-        btScalar centre[3];              // middle of the leaf's unquantized box
-        unsigned short low[3], high[3];  // the leaf's box quantized again, as a parent merges it
-        int node;                        // its entry in nodes_
+        btScalar centre[3];  // middle of the leaf's unquantized box
+        int node;            // its entry in nodes_ and boxes_
     };
     // A node's quantized box.
     struct Box {
@@ -39,6 +38,7 @@ private:
     // Only while building:
     std::vector<Leaf> leaves_;
     std::vector<btQuantizedBvhNode> nodes_;
+    std::vector<Box> boxes_;  // each leaf's box quantized again, as a parent merges it
     Box empty_;  // what a parent's box starts from
     bool unindexable_ = false;
 };

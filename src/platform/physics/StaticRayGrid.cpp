@@ -46,15 +46,37 @@ bool CrossTriangle(const StaticRayGrid::Triangle& t, const btVector3& from, cons
     return true;
 }
 
-struct Gather : btInternalTriangleIndexCallback {
-    std::vector<btVector3>& out;
-    std::vector<int>& indices;
-    Gather(std::vector<btVector3>& o, std::vector<int>& i) : out(o), indices(i) {}
-    void internalProcessTriangleIndex(btVector3* triangle, int, int index) override {
-        out.insert(out.end(), {triangle[0], triangle[1], triangle[2]});
-        indices.push_back(index);
-    }
+// Hands each triangle of a mesh to the grid as Bullet's mesh interface reads it.
+template <typename Add>
+struct EachTriangle : btInternalTriangleIndexCallback {
+    Add& add;
+    explicit EachTriangle(Add& a) : add(a) {}
+    void internalProcessTriangleIndex(btVector3* triangle, int, int index) override { add(triangle, index); }
 };
+
+bool Finite(const btVector3* corners) {
+    for (int j = 0; j < 3; ++j)
+        for (int a = 0; a < 3; ++a)
+            if (!std::isfinite(corners[j][a])) return false;
+    return true;
+}
+
+// How many items a shape makes at most: one per triangle of a mesh, else one.
+size_t ItemsOf(const btCollisionShape& shape) {
+    if (shape.getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return 1;
+    const btStridingMeshInterface& mesh = *static_cast<const btTriangleMeshShape&>(shape).getMeshInterface();
+    size_t count = 0;
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
+        const unsigned char *vertices, *indices;
+        int vertexCount, vertexStride, indexStride, faces;
+        PHY_ScalarType vertexType, indexType;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
+                                              faces, indexType, part);
+        count += static_cast<size_t>(std::max(faces, 0));
+        mesh.unLockReadOnlyVertexBase(part);
+    }
+    return count;
+}
 
 // The cell `at` falls in (in cells from the grid's low edge), clamped to one of `count`:
 // floor's answer without its cost, and 0 for NaN.
@@ -105,6 +127,10 @@ void StaticRayGrid::Clear() {
 void StaticRayGrid::Build(const std::vector<btCollisionObject*>& objects) {
     Clear();
     entries_.resize(objects.size());
+    size_t items = 0;
+    for (const btCollisionObject* object : objects) items += ItemsOf(*object->getCollisionShape());
+    items_.reserve(items);
+    triangles_.reserve(items);
     for (size_t i = 0; i < objects.size(); ++i) {
         Entry& entry = entries_[i];
         entry.object = objects[i];
@@ -133,24 +159,26 @@ void StaticRayGrid::AddObject(int index) {
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - kMargin, item.high[a] = high[a] + kMargin;
         return AddItem(item, nullptr);
     }
-    std::vector<btVector3> corners;
-    std::vector<int> indices;
-    Gather gather(corners, indices);
-    const btVector3 everywhere(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface()->InternalProcessAllTriangles(&gather, -everywhere,
-                                                                                                  everywhere);
-    for (size_t t = 0; t < indices.size(); ++t) {
+    // Most meshes sit unmoved at the origin, where the frame's sums give back each finite
+    // corner (a zero's sign aside, which the bounds lose).
+    const bool unmoved = frame.getOrigin() == btVector3(0, 0, 0) && frame.getBasis() == btMatrix3x3::getIdentity();
+    auto add = [&](const btVector3* corners, int index) {
         btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        const bool same = unmoved && Finite(corners);
         for (int j = 0; j < 3; ++j) {
-            btVector3 at = frame * corners[3 * t + static_cast<size_t>(j)];
+            btVector3 at = same ? corners[j] : frame * corners[j];
             low.setMin(at);
             high.setMax(at);
         }
         float margin = kMargin + kEdgeMargin * (high - low).length();
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - margin, item.high[a] = high[a] + margin;
-        item.triangle = indices[t];
-        AddItem(item, &corners[3 * t]);
-    }
+        item.triangle = index;
+        AddItem(item, corners);
+    };
+    EachTriangle<decltype(add)> each(add);
+    const btVector3 everywhere(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface()->InternalProcessAllTriangles(&each, -everywhere,
+                                                                                                  everywhere);
 }
 
 void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
@@ -169,7 +197,7 @@ void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
 }
 
 // Counting sort of the items into the cells their bounds cover, entry by entry, so a cell's
-// items of one object sit together.
+// items of one object sit together, each such stretch one run.
 void StaticRayGrid::Bin() {
     if (items_.empty()) return;
     float lowX = BT_LARGE_FLOAT, lowZ = BT_LARGE_FLOAT, highX = -BT_LARGE_FLOAT, highZ = -BT_LARGE_FLOAT;
@@ -183,56 +211,77 @@ void StaticRayGrid::Bin() {
         rows_ = static_cast<int>(std::min(1e7f, (highZ - lowZ) / cell_)) + 1;
     };
     for (fit(); static_cast<long long>(columns_) * rows_ > kMostCells; fit()) cell_ *= 2;
-    auto span = [&](const Item& item, int& c0, int& c1, int& r0, int& r1) {
-        c0 = CellOf((item.low[0] - originX_) / cell_, columns_);
-        c1 = CellOf((item.high[0] - originX_) / cell_, columns_);
-        r0 = CellOf((item.low[2] - originZ_) / cell_, rows_);
-        r1 = CellOf((item.high[2] - originZ_) / cell_, rows_);
-        return (c1 - c0 + 1) * (r1 - r0 + 1) <= kWideItem;
-    };
-    cellStart_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) + 1, 0);
-    int c0, c1, r0, r1;
-    for (const Item& item : items_)
-        if (span(item, c0, c1, r0, r1))
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c) ++cellStart_[static_cast<size_t>(r * columns_ + c) + 1];
-    for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
-    cellItems_.resize(cellStart_.back());
-    std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::uint32_t i = 0; i < items_.size(); ++i) {
-        if (!span(items_[i], c0, c1, r0, r1)) {
-            wide_.push_back(items_[i]);
-            continue;
-        }
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) cellItems_[fill[static_cast<size_t>(r * columns_ + c)]++] = items_[i];
+    std::vector<Span> spans(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        Span& span = spans[i];
+        span.c0 = CellOf((item.low[0] - originX_) / cell_, columns_);
+        span.c1 = CellOf((item.high[0] - originX_) / cell_, columns_);
+        span.r0 = CellOf((item.low[2] - originZ_) / cell_, rows_);
+        span.r1 = CellOf((item.high[2] - originZ_) / cell_, rows_);
+        if ((span.c1 - span.c0 + 1) * (span.r1 - span.r0 + 1) > kWideItem) span.c0 = -1;
     }
-    MakeRuns();
+    Fill(spans);
 }
 
-// Splits each cell's items into runs of one object each (they come in object order).
-void StaticRayGrid::MakeRuns() {
-    std::vector<std::uint32_t> itemStart;
-    itemStart.swap(cellStart_);
-    cellStart_.assign(itemStart.size(), 0);
-    for (size_t cell = 0; cell + 1 < itemStart.size(); ++cell) {
-        cellStart_[cell] = static_cast<std::uint32_t>(runs_.size());
-        for (std::uint32_t k = itemStart[cell]; k < itemStart[cell + 1]; ++k) {
-            const Item& item = cellItems_[k];
-            if (k == itemStart[cell] || item.entry != cellItems_[k - 1].entry) {
-                runs_.push_back({item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
-                                 {item.high[0], item.high[1], item.high[2]}});
-                continue;
+// Where each cell's items and runs start, then the items and runs themselves; a run starts
+// where a cell's previous item (if any) was another object's.
+void StaticRayGrid::Fill(const std::vector<Span>& spans) {
+    struct Cell {
+        std::uint32_t items = 0, runs = 0;  // counts, then where the next goes
+        std::uint32_t last = 0;             // entry + 1 of the cell's latest item
+    };
+    const size_t count = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    std::vector<Cell> cells(count + 1);
+    auto eachCell = [&](const Span& span, auto&& visit) {
+        for (int r = span.r0; r <= span.r1; ++r) {
+            Cell* row = &cells[static_cast<size_t>(r) * static_cast<size_t>(columns_)];
+            for (int c = span.c0; c <= span.c1; ++c) visit(row[c]);
+        }
+    };
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (spans[i].c0 < 0) continue;
+        const std::uint32_t tag = items_[i].entry + 1u;
+        eachCell(spans[i], [&](Cell& cell) {
+            ++cell.items;
+            if (cell.last != tag) cell.last = tag, ++cell.runs;
+        });
+    }
+    cellStart_.resize(count + 1);
+    std::uint32_t items = 0, runs = 0;
+    for (size_t i = 0; i <= count; ++i) {
+        Cell& cell = cells[i];
+        cellStart_[i] = runs;
+        const std::uint32_t itemCount = cell.items, runCount = cell.runs;
+        cell = {items, runs, 0};
+        items += itemCount, runs += runCount;
+    }
+    cellItems_.resize(items);
+    runs_.resize(runs);
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (spans[i].c0 < 0) {
+            wide_.push_back(item);
+            continue;
+        }
+        const std::uint32_t tag = item.entry + 1u;
+        eachCell(spans[i], [&](Cell& cell) {
+            const std::uint32_t k = cell.items++;
+            cellItems_[k] = item;
+            if (cell.last != tag) {
+                cell.last = tag;
+                runs_[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
+                                      {item.high[0], item.high[1], item.high[2]}};
+                return;
             }
-            Run& run = runs_.back();
+            Run& run = runs_[cell.runs - 1];
             ++run.last;
             for (int a = 0; a < 3; ++a) {
                 run.low[a] = std::min(run.low[a], item.low[a]);
                 run.high[a] = std::max(run.high[a], item.high[a]);
             }
-        }
+        });
     }
-    cellStart_.back() = static_cast<std::uint32_t>(runs_.size());
 }
 
 void StaticRayGrid::LeaflessBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {

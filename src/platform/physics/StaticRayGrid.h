@@ -102,11 +102,14 @@ private:
     };
 
     struct Ray;
+    struct Span {
+        int c0, c1, r0, r1;  // the cells an item covers; c0 -1 for one too wide to bin
+    };
 
     void AddObject(int entry);
     void AddItem(const Item& item, const btVector3* triangle);
     void Bin();
-    void MakeRuns();
+    void Fill(const std::vector<Span>& spans);
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
     template <bool Widened, typename Accept, typename Reach, typename Hit>
