@@ -384,6 +384,23 @@ bool Overlaps(const Box& box, const btVector3& low, const btVector3& high) {
 }
 }  // namespace
 
+// Offers `visit` every run of the cells under the world box `low`..`high`, row by row; true
+// once `visit` says stop.
+template <typename Visit>
+bool StaticRayGrid::ForRuns(const btVector3& low, const btVector3& high, Visit&& visit) const {
+    int c0 = CellOf((low.x() - originX_) / cell_, columns_);
+    int c1 = CellOf((high.x() - originX_) / cell_, columns_);
+    int r0 = CellOf((low.z() - originZ_) / cell_, rows_);
+    int r1 = CellOf((high.z() - originZ_) / cell_, rows_);
+    for (int r = r0; r <= r1; ++r) {
+        const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
+        const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
+        for (; run < end; ++run)
+            if (visit(*run)) return true;
+    }
+    return false;
+}
+
 void StaticRayGrid::ObjectsNear(const btVector3& low, const btVector3& high, std::vector<btCollisionObject*>& out) {
     out.clear();
     if (items_.empty()) return;
@@ -397,16 +414,10 @@ void StaticRayGrid::ObjectsNear(const btVector3& low, const btVector3& high, std
     };
     for (const Item& item : wide_)
         if (Overlaps(item, low, high)) add(item.entry);
-    int c0 = CellOf((low.x() - originX_) / cell_, columns_);
-    int c1 = CellOf((high.x() - originX_) / cell_, columns_);
-    int r0 = CellOf((low.z() - originZ_) / cell_, rows_);
-    int r1 = CellOf((high.z() - originZ_) / cell_, rows_);
-    for (int r = r0; r <= r1; ++r) {
-        const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
-        const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
-        for (; run < end; ++run)
-            if (Overlaps(*run, low, high)) add(run->entry);
-    }
+    ForRuns(low, high, [&](const Run& run) {
+        if (Overlaps(run, low, high)) add(run.entry);
+        return false;
+    });
 }
 
 bool StaticRayGrid::MayOverlap(int entry, const btVector3& low, const btVector3& high) const {
@@ -416,21 +427,13 @@ bool StaticRayGrid::MayOverlap(int entry, const btVector3& low, const btVector3&
     for (const Item& item : wide_)
         if (item.entry == index && Overlaps(item, low, high)) return true;
     if (items_.empty()) return false;
-    int c0 = CellOf((low.x() - originX_) / cell_, columns_);
-    int c1 = CellOf((high.x() - originX_) / cell_, columns_);
-    int r0 = CellOf((low.z() - originZ_) / cell_, rows_);
-    int r1 = CellOf((high.z() - originZ_) / cell_, rows_);
-    for (int r = r0; r <= r1; ++r) {
-        const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
-        const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
-        for (; run < end; ++run) {
-            if (run->entry != index || !Overlaps(*run, low, high)) continue;
-            const Item* last = cellItems_.data() + run->last;
-            for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
-                if (Overlaps(*item, low, high)) return true;
-        }
-    }
-    return false;
+    return ForRuns(low, high, [&](const Run& run) {
+        if (run.entry != index || !Overlaps(run, low, high)) return false;
+        const Item* last = cellItems_.data() + run.last;
+        for (const Item* item = cellItems_.data() + run.first; item < last; ++item)
+            if (Overlaps(*item, low, high)) return true;
+        return false;
+    });
 }
 
 // Narrows [t0, t1] to where the ray is over the grid (widened by `slack` m); false when never.

@@ -112,6 +112,8 @@ private:
     void Fill(const std::vector<Span>& spans);
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
+    template <typename Visit>
+    bool ForRuns(const btVector3& low, const btVector3& high, Visit&& visit) const;
     template <bool Widened, typename Accept, typename Reach, typename Hit>
     bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit);
     void TestItem(const Item& item, const Ray& ray, const BroadphaseRay& broadphase,
