@@ -8,6 +8,16 @@ using race_test::Circle;
 using race_test::CircleRider;
 using race_test::RaceTest;
 
+namespace {
+// Takes the racer off its circle and gives it a body that keeps whatever velocity it is set.
+Rigidbody* FreeBody(Statistics* racer) {
+    racer->GetComponent<CircleRider>()->setEnabled(false);
+    auto* body = racer->gameObject()->AddComponent<Rigidbody>();
+    body->setUseGravity(false);
+    return body;
+}
+}  // namespace
+
 TEST_F(RaceTest, TheFinishLineCountsALapOnlyAfterTheLastNodeAndThreeLapsEndOnTheFourthCrossing) {
     opponentSpeeds = {20};
     MakeRace([](RaceManager& r) {
@@ -34,9 +44,7 @@ TEST_F(RaceTest, TheFinishLineCountsALapOnlyAfterTheLastNodeAndThreeLapsEndOnThe
 TEST_F(RaceTest, GoingAgainstTheRouteIsFlaggedAfterOneSecond) {
     MakeRace();
     Statistics* player = Player();
-    player->GetComponent<CircleRider>()->setEnabled(false);
-    auto* body = player->gameObject()->AddComponent<Rigidbody>();
-    body->setUseGravity(false);
+    Rigidbody* body = FreeBody(player);
     Transform* bike = player->transform();
     bike->setRotation(Quaternion::LookRotation(-bike->forward()));
     body->setVelocity(bike->forward() * 10.0f);
@@ -52,9 +60,7 @@ TEST_F(RaceTest, GoingAgainstTheRouteIsFlaggedAfterOneSecond) {
 TEST_F(RaceTest, OnlyAHeadingBetween120And230DegreesOffTheRoutesCountsAsTheWrongWay) {
     MakeRace();
     Statistics* player = Player();
-    player->GetComponent<CircleRider>()->setEnabled(false);
-    auto* body = player->gameObject()->AddComponent<Rigidbody>();
-    body->setUseGravity(false);
+    Rigidbody* body = FreeBody(player);
     Transform* bike = player->transform();
     Frames(3);
     struct Case {
