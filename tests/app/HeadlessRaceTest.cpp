@@ -101,7 +101,11 @@ void ExpectTheRaceTypesEnd(Mode mode, const std::vector<Statistics*>& racers, co
             EXPECT_EQ(out, n - 1);  // one a lap
             EXPECT_EQ(finished, 1);
             break;
-        case Mode::Checkpoints: EXPECT_EQ(finished + out, n); break;
+        case Mode::Checkpoints:
+            EXPECT_EQ(finished + out, n);
+            // The starting clock reaches the first gate: nobody is timed out before it.
+            EXPECT_EQ(Count(racers, [](const Statistics& r) { return r.checkpoint > 0; }), n);
+            break;
         case Mode::Elimination:
             EXPECT_EQ(out, n - 1);  // down to one racer: the player, or the last one left
             EXPECT_EQ(finished, PlayerWon(racers) ? 1 : 0);

@@ -103,6 +103,8 @@ void RaceManager::UseTrack(const TrackLayout& track) {
     pathContainer = track.pathContainer;
     spawnpointContainer = track.spawnContainer;
     checkpointContainer = track.checkpointContainer;
+    // The track knows how far its first gate lies: the default clock may not reach it.
+    if (track.firstCheckpointSeconds > initialCheckpointTime) initialCheckpointTime = track.firstCheckpointSeconds;
 }
 
 void RaceManager::ApplyRaceTypeSettings() {

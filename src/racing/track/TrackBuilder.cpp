@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <cctype>
 
 namespace Tarvik {
@@ -78,6 +80,8 @@ GameObject* TrackBuilder::Make() {
     layout_ = root->AddComponent<TrackLayout>();
     layout_->trackName = geometry_.data().name;
     layout_->lapLength = geometry_.length();
+    layout_->firstCheckpointSeconds =
+        std::max(geometry_.FirstCheckpointSeconds(false), geometry_.FirstCheckpointSeconds(true));
     Transform* t = root->transform();
     Surfaces(t);
     layout_->pathContainer = Route(t, false);

@@ -175,6 +175,21 @@ std::vector<TrackGatePlan> TrackGeometry::Gates() const {
     return gates;
 }
 
+float TrackGeometry::FirstCheckpointSeconds(bool mirrored) const {
+    float first = -1, paid = 0;
+    for (const TrackGateData& gate : data_.gates) {
+        if (gate.type != TrackGateType::TimeCheckpoint) continue;
+        const float d = gate.at * length();
+        const float lap = std::fmod((mirrored ? start_ - d : d - start_) + 2 * length(), length());
+        if (first < 0 || lap < first) first = lap;
+        paid += gate.timeToAdd;
+    }
+    if (first < 0 || paid <= 0) return 0;
+    const float pace = length() / paid;                        // m/s the gates pay for over a lap
+    const float lastSlot = 6.0f + 4.0f * (kGridSlots - 1);     // m behind the line, as StartGrid lays it
+    return (first + lastSlot) / pace + kStandingStart;
+}
+
 std::vector<TrackZone> TrackGeometry::NitroZones() const {
     std::vector<TrackZone> zones;
     for (const TrackZoneData& z : data_.nitroZones) zones.push_back(Zone(z.at * length(), z.at * length() + z.length));

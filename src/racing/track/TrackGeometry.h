@@ -65,6 +65,11 @@ public:
     TrackBox FinishLine() const;
     /// Checkpoint and speed-trap gates.
     std::vector<TrackGatePlan> Gates() const;
+    /// Seconds a checkpoints race's clock needs at the start for a bike on the last grid slot
+    /// to reach the first time gate of the race direction at the pace the gates pay for, the
+    /// standing start included; 0 without time gates.
+    float FirstCheckpointSeconds(bool mirrored) const;
+    static constexpr float kStandingStart = 5.0f;  ///< s a start from rest costs over riding at pace
     /// Nitro zones (the same in both directions).
     std::vector<TrackZone> NitroZones() const;
     /// Brake zones before the tight corners, for one direction: the file's corners, or the

@@ -24,6 +24,9 @@ public:
     Transform* lineasSalidaContainer = nullptr;
     Transform* lineasSalidaMirrorContainer = nullptr;
     Transform* checkpointContainer = nullptr;
+    /// s a checkpoints race's clock needs at the start to reach the first gate in either
+    /// direction (0: no time gates; the race manager keeps its own).
+    float firstCheckpointSeconds = 0;
     Transform* brakezoneContainer = nullptr;
     Transform* brakezoneMirrorContainer = nullptr;
     Transform* finishLine = nullptr;
