@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/physics/BoxRayCast.h"
+
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionDispatcher.h"
@@ -687,6 +689,7 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
         if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
         if (!broadphase.Offers(*object)) continue;  // Bullet's own cull
         if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
+        if (exactBoxRays_ && BoxRayCast::Cast(*object, from, to, callback)) continue;
         const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
                                         object->getWorldTransform(), callback);

@@ -58,9 +58,16 @@ public:
     /// Drops Bullet's cached pairs after the layer matrix changed.
     void ResetPairs();
     /// Whether ray casts look up static colliders in a grid (true, the default) or walk
-    /// Bullet's broadphase; both give the same hits, the grid is faster for short rays.
+    /// Bullet's broadphase; both give the same hits (boxes aside, see setExactBoxRays), the
+    /// grid is faster for short rays.
     bool fastRays() const { return fastRays_; }
     void setFastRays(bool value) { fastRays_ = value; }
+    /// Whether fast ray casts meet boxes exactly (true, the default) or as Bullet does, whose
+    /// convex ray test may report a hit up to a metre off a box on a long ray.
+    void setExactBoxRays(bool value) {
+        exactBoxRays_ = value;
+        staticRays_.setExactBoxes(value);
+    }
     /// Whether a body skips Bullet's narrowphase against a static mesh while the ray grid
     /// shows no triangle of it near, and a body of boxes meets trigger boxes by an exact box
     /// test (true, the default); both give the same contacts and trigger overlaps.
@@ -139,5 +146,6 @@ private:
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
     bool moversStale_ = true;
     bool fastRays_ = true;
+    bool exactBoxRays_ = true;
     bool dirty_ = false;
 };

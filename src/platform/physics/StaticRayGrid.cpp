@@ -1,5 +1,7 @@
 #include "platform/physics/StaticRayGrid.h"
 
+#include "platform/physics/BoxRayCast.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
@@ -502,6 +504,7 @@ void StaticRayGrid::TestItem(const Item& item, const Ray& ray, const BroadphaseR
                              btCollisionWorld::RayResultCallback& callback) {
     Entry& entry = entries_[item.entry];
     if (item.triangle < 0) {
+        if (exactBoxes_ && BoxRayCast::Cast(*entry.object, ray.from, ray.to, callback)) return;
         const btTransform fromFrame(btMatrix3x3::getIdentity(), ray.from), toFrame(btMatrix3x3::getIdentity(), ray.to);
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, entry.object, entry.object->getCollisionShape(),
                                         entry.object->getWorldTransform(), callback);

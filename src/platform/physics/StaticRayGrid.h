@@ -60,6 +60,9 @@ public:
         btScalar plane, tolerance;  // corner 0 · normal, and the edge test's limit
     };
 
+    /// Whether boxes are met by an exact slab test (true, the default) or by Bullet's
+    /// approximate convex ray test, as Bullet's own rayTest meets them.
+    void setExactBoxes(bool value) { exactBoxes_ = value; }
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
@@ -140,4 +143,5 @@ private:
     int columns_ = 0, rows_ = 0;
     int dropped_ = 0;
     std::uint32_t stamp_ = 0;
+    bool exactBoxes_ = true;
 };

@@ -44,6 +44,7 @@ protected:
     }
 
     void Build() {
+        PhysicsWorld::Instance().setExactBoxRays(false);  // Bullet's own answers for boxes too
         MakeTerrain({0, 0, 0}, 0, kTrackLayer, "Ground");
         MakeTerrain({30, 1.5f, 10}, 33, 0, "Ramp");
         // A zero-thickness wall standing on the ground.
