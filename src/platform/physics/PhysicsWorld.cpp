@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/physics/BoxRayCast.h"
+#include "platform/physics/PairBroadphase.h"
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -75,7 +76,7 @@ struct PhysicsWorld::Filter : btOverlapFilterCallback {
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<CollisionDispatcher>(configuration_.get(), *this)),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<PairBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<Filter>(this)),
       dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

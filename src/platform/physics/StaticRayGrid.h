@@ -29,7 +29,7 @@ public:
     /// leaf, a little wider than the shape. A convex shape's ray test may hit just outside
     /// the shape's own bounds, never outside these.
     static void BroadphaseBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
-        // Our world's broadphase is a btDbvtBroadphase, whose proxies keep their tree leaf.
+        // Our world's broadphase keeps Bullet's tree proxies and their leaf bounds.
         const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
         if (proxy && proxy->leaf) {
             low = proxy->leaf->volume.Mins();

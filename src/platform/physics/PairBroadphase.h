@@ -1,0 +1,55 @@
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <memory>
+#include <vector>
+
+/// A broadphase for worlds of a few dozen objects: Bullet's tree broadphase's rules (the same
+/// leaf bounds, widened by the same margin when a body leaves them, resting bodies settling to
+/// their exact bounds, the same pair cache and clean-up), with the trees' walks replaced by a
+/// plain pass over every object, which costs far less at this size. Its proxies are Bullet's
+/// tree proxies, so code reading a proxy's leaf bounds reads the same here. Pairs found in one
+/// update come in the objects' order rather than the tree's.
+class PairBroadphase : public btBroadphaseInterface {
+public:
+    PairBroadphase();
+    ~PairBroadphase() override;
+    PairBroadphase(const PairBroadphase&) = delete;
+    PairBroadphase& operator=(const PairBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return pairs_.get(); }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return pairs_.get(); }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+private:
+    static constexpr int kStages = 2;  // a proxy not moved for this many steps settles
+    struct Proxy : btDbvtProxy {
+        btDbvtNode node;
+        Proxy(const btVector3& low, const btVector3& high, void* user, int group, int mask);
+    };
+
+    void Collide(Proxy& proxy, bool settledFirst);
+    void Settle();
+    void CleanUp(btDispatcher* dispatcher);
+
+    std::unique_ptr<btHashedOverlappingPairCache> pairs_;
+    std::vector<Proxy*> proxies_;  // in the order they came
+    int stage_ = 0;
+    int lastId_ = 0;
+    int newPairs_ = 1;
+    int cleanupFrom_ = 0;
+    bool needCleanup_ = true;
+};
