@@ -69,14 +69,18 @@ void PairBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbM
 // `settledFirst` (Bullet walks its two trees in that order after a move, the other way on creation).
 void PairBroadphase::Collide(Proxy& proxy, bool settledFirst) {
     const btDbvtVolume& volume = proxy.node.volume;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool settled = (pass == 0) == settledFirst;
-        for (Proxy* other : proxies_) {
-            if (other == &proxy || (other->stage == kStages) != settled || !Intersect(other->node.volume, volume)) continue;
-            pairs_->addOverlappingPair(other, &proxy);
-            ++newPairs_;
+    later_.clear();
+    for (Proxy* other : proxies_) {
+        if (other == &proxy || !Intersect(other->node.volume, volume)) continue;
+        if ((other->stage == kStages) != settledFirst) {
+            later_.push_back(other);
+            continue;
         }
+        pairs_->addOverlappingPair(other, &proxy);
+        ++newPairs_;
     }
+    for (Proxy* other : later_) pairs_->addOverlappingPair(other, &proxy);
+    newPairs_ += static_cast<int>(later_.size());
 }
 
 void PairBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {

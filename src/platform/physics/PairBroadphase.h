@@ -47,6 +47,7 @@ private:
 
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::vector<Proxy*> proxies_;  // in the order they came
+    std::vector<Proxy*> later_;    // a collide's pairs to add after the others
     int stage_ = 0;
     int lastId_ = 0;
     int newPairs_ = 1;
