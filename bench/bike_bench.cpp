@@ -75,7 +75,20 @@ void Report(benchmark::State& state, long allocationsBefore) {
         state.counters["answered_triggers"] = static_cast<double>(world->answeredTriggerPairs());
 }
 
-void BikesRacing(benchmark::State& state, const char* track) {
+// How the pack's cruising speeds are set: pole fastest, so it spreads out; all alike, so it
+// rides together; or the back fastest, so it runs into itself.
+enum class Pack { Spread, Together, BackFastest };
+
+float Cruise(Pack pack, int slot) {
+    const auto i = static_cast<float>(slot);
+    switch (pack) {
+        case Pack::Together: return 112;
+        case Pack::BackFastest: return 100 + 2 * i;
+        default: return 122 - 2 * i;
+    }
+}
+
+void BikesRacing(benchmark::State& state, const char* track, Pack pack) {
     platform::testing::Sandbox sandbox;
     Resources::setRoot(kAssets);
     auto* layout = Tarvik::TrackBuilder::Build(track, kAssets)->GetComponent<Tarvik::TrackLayout>();
@@ -89,7 +102,7 @@ void BikesRacing(benchmark::State& state, const char* track) {
         auto* driver = root->AddComponent<bike_test::RouteDriver>();
         driver->bike = root->GetComponent<Tarvik::Motorbike_Controller>();
         driver->bike->controllable = true;
-        driver->cruise = 122 - 2 * static_cast<float>(i);  // pole fastest: the pack spreads out
+        driver->cruise = Cruise(pack, i);
         driver->Follow(layout->pathContainer);
     }
     for (int i = 0; i < kWarmUp; ++i) PlayerLoop::Frame(0.02);
@@ -212,11 +225,16 @@ void BareBullet(benchmark::State& state, const char* track) {
 }  // namespace
 
 // Side by side in one run, so the ratio compares like with like on this machine. The bikes'
-// pack crashes now and then, so their cost varies along a race: every run measures the same
-// 400 s of the same race (a few laps) instead of however many steps fill a time.
+// pack crashes now and then, so their cost varies along a race and from one race to another:
+// every run measures the same 400 s of the same races (a few laps) instead of however many
+// steps fill a time, and three packs are raced on each track.
 BENCHMARK_CAPTURE(BareBullet, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(RuntimeBoxes, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
-BENCHMARK_CAPTURE(BikesRacing, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, Docklands, "Docklands", Pack::Spread)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, DocklandsTogether, "Docklands", Pack::Together)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, DocklandsBackFastest, "Docklands", Pack::BackFastest)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BareBullet, Forest, "Forest")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(RuntimeBoxes, Forest, "Forest")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
-BENCHMARK_CAPTURE(BikesRacing, Forest, "Forest")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, Forest, "Forest", Pack::Spread)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, ForestTogether, "Forest", Pack::Together)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, ForestBackFastest, "Forest", Pack::BackFastest)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
