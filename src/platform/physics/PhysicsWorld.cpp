@@ -1,13 +1,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/physics/BoxRayCast.h"
-#include "platform/physics/PairBroadphase.h"
-
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CollisionDispatcher.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/PairBroadphase.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -208,7 +207,8 @@ struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallba
     const btCollisionObject& self;
     btVector3 motion;
     btVector3 low, high;
-    float widen = 0;  // m round the path that a box must come within
+    float widen = 0;      // m round the path that a box must come within
+    float threshold = 0;  // m a step that the swept body moves before it is swept
     bool gridded = false;
 
     FirstSweepHit(const PhysicsWorld& w, const btCollisionObject& s, const btVector3& from, const btVector3& to)
@@ -231,6 +231,7 @@ struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallba
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return &object != &self && object.hasContactResponse() && world.ShouldCollide(self, object) &&
+               !MovedAlong(object, *this) &&
                (!gridded || (world.MeshMayTouch(object, low, high) &&
                              PathMeetsBoxes(object, m_convexFromWorld, m_convexToWorld, widen)));
     }
@@ -239,6 +240,16 @@ struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallba
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 };
+
+// Whether `object` is a body that moved with the swept one in the step, so that they came no
+// nearer than the swept body's threshold: the step's contacts then keep them apart, as they
+// keep bodies that move less, and a pack riding side by side is not swept against itself.
+bool PhysicsWorld::MovedAlong(const btCollisionObject& object, const FirstSweepHit& first) {
+    if (object.getUserIndex2() != kBodyObject) return false;
+    const auto& other = *static_cast<const Rigidbody*>(object.getUserPointer());
+    const btVector3 moved = object.getWorldTransform().getOrigin() - ToBullet(other.preStepCenter_);
+    return (first.motion - moved).length2() <= first.threshold * first.threshold;
+}
 
 // Bullet sweeps only convex bodies, and ours are compounds: so a body that moved further in
 // the step than half its thinnest collider is swept here and put back where it first
@@ -251,6 +262,7 @@ void PhysicsWorld::StopAtFirstHit(Rigidbody* body) {
     if (body->isKinematic_ || threshold <= 0 || (end.getOrigin() - from).length2() <= threshold * threshold) return;
     const float radius = rigid.getCcdSweptSphereRadius();
     FirstSweepHit first(*this, rigid, from, end.getOrigin());
+    first.threshold = threshold;
     if (fastRays_) {
         if (!SweepMayHit(from, end.getOrigin(), radius, first)) return;
         first.PassOverFar(radius + kSweepSlack);

@@ -118,6 +118,7 @@ private:
     struct FirstSweepHit;
     bool SweepMayHit(const btVector3& from, const btVector3& to, float radius, const FirstSweepHit& filter);
     void SweepTest(const btConvexShape& probe, const btTransform& start, const btTransform& end, FirstSweepHit& first);
+    static bool MovedAlong(const btCollisionObject& object, const FirstSweepHit& first);
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,

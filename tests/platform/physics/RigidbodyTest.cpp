@@ -24,6 +24,24 @@ TEST_F(PhysicsTest, FastBodyDoesNotTunnelThroughThinRoad) {
     EXPECT_LT(box->transform()->position().y, 1.0f);
 }
 
+// The sweep keeps fast bodies from passing through things, not bodies moving together from
+// riding together: one nosed into another at the same speed is not put back along its path,
+// while one closing fast on a slower one still stops short of it.
+TEST_F(PhysicsTest, FastBodiesMovingTogetherAreNotSweptAgainstEachOther) {
+    Physics::gravity = Vector3::zero();
+    Rigidbody* leader = MakeBox({0, 5, 0}, 200, {1, 1, 1}, "Leader");
+    Rigidbody* follower = MakeBox({-0.8f, 5, 0}, 200, {1, 1, 1}, "Follower");  // 0.2 m into it
+    Rigidbody* chaser = MakeBox({-10, 5, 6}, 200, {1, 1, 1}, "Chaser");
+    Rigidbody* chased = MakeBox({-4, 5, 6}, 200, {1, 1, 1}, "Chased");
+    for (Rigidbody* body : {leader, follower}) body->setVelocity({60, 0, 0});  // 1.2 m a step
+    chaser->setVelocity({300, 0, 0});
+    chased->setVelocity({10, 0, 0});
+    Steps(1);
+    // Swept against the other's end pose, it would be put back where it began the step.
+    EXPECT_GT(follower->transform()->position().x, -0.8f + 1.2f - 0.05f);
+    EXPECT_LT(chaser->transform()->position().x, chased->transform()->position().x - 0.5f);
+}
+
 TEST_F(PhysicsTest, DragScalesVelocityEachStep) {
     Physics::gravity = Vector3::zero();
     Rigidbody* body = MakeBox({0, 10, 0});
