@@ -288,9 +288,23 @@ void Motorbike_Controller::WheelModels(float seconds) {
         if (!model || !colliders[i]) continue;
         model->setLocalRotation(Quaternion::Euler(wheelSpin_[i], i == 0 ? steer : 0.0f, 0));
     }
-    if (handlebars && frontWheelCollider)
-        handlebars->transform()->setRotation(frontWheelCollider->transform()->rotation() *
-                                             Quaternion::AngleAxis(steer, Vector3::up()));
+    if (handlebars && frontWheelCollider) TurnHandlebars(steer);
+}
+
+// The bars face where the front wheel's mount faces, turned by the steering. With the bars'
+// holder (the leaning chassis) and the mount on one parent, the parent's own turn cancels out:
+// two local rotations give the bars' local one, and neither world rotation need be worked out.
+void Motorbike_Controller::TurnHandlebars(float steer) {
+    Transform* bars = handlebars->transform();
+    const Transform* mount = frontWheelCollider->transform();
+    Quaternion turn = Quaternion::AngleAxis(steer, Vector3::up());
+    const Transform* holder = bars->parent();
+    if (!holder || holder->parent() != mount->parent()) {
+        bars->setRotation(mount->rotation() * turn);
+        return;
+    }
+    Quaternion held = holder->localRotation();  // unit: the inverse is the conjugate
+    bars->setLocalRotation(Quaternion{-held.x, -held.y, -held.z, held.w} * mount->localRotation() * turn);
 }
 
 void Motorbike_Controller::MeasureSpeed() {

@@ -202,4 +202,22 @@ TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
     }
 }
 
+// The bars turn with the front wheel whatever the chassis leans and the body's pose: the
+// mount's world rotation turned by the steering angle.
+TEST_F(BikeTest, HandlebarsFollowTheSteeredFrontWheel) {
+    MakeTrack();
+    MakeBike();
+    driver->motor = 1;
+    driver->steering = [](TestDriver& d) { d.steer = d.steer > 0.5f ? -0.7f : d.steer + 0.05f; };
+    Transform* bars = bike->handlebars->transform();
+    for (int k = 0; k < 8; ++k) {
+        Steps(15);
+        Quaternion expected = bike->frontWheelCollider->transform()->rotation() *
+                              Quaternion::AngleAxis(bike->frontWheelCollider->steerAngle, Vector3::up());
+        EXPECT_LT(Quaternion::Angle(bars->rotation(), expected), 0.01f) << "frame " << (k + 1) * 15;
+    }
+    EXPECT_NE(bike->lean, 0.0f);
+    EXPECT_NE(bike->frontWheelCollider->steerAngle, 0.0f);
+}
+
 }  // namespace bike_test
