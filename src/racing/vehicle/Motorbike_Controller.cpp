@@ -400,11 +400,18 @@ bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& d
         float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
         return (offset - direction * along).sqrMagnitude() <= reach * reach;
     };
+    // Most bikes are farther from the probe's start than its length and their reach together:
+    // then no point of the probe is near, told without the projection. The slack is far above
+    // any rounding, so this never turns away a bike the exact test would take.
+    auto plainlyFar = [&](const Vector3& point, float reach) {
+        float bound = (length + reach) * 1.001f + 0.01f;
+        return (point - origin).sqrMagnitude() > bound * bound;
+    };
     for (const Motorbike_Controller* bike : Bikes()) {
         if (bike == this) continue;
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
-        if (!near(other->position(), bike->bodyReach_)) continue;
+        if (plainlyFar(other->position(), bike->bodyReach_) || !near(other->position(), bike->bodyReach_)) continue;
         // Close to the origin; the box's own centre tells more, and costs a turn to find.
         if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
     }
