@@ -282,22 +282,23 @@ void Motorbike_Controller::SpinWheels(float seconds) {
 void Motorbike_Controller::WheelModels(float seconds) {
     SpinWheels(seconds);
     WheelCollider* colliders[2] = {frontWheelCollider, rearWheelCollider};
-    float steer = frontWheelCollider ? frontWheelCollider->steerAngle : 0.0f;
+    // Steer, then roll: Euler(spin, steer, 0) as two turns, the steering one shared with the bars.
+    Quaternion turn = Quaternion::AngleAxis(frontWheelCollider ? frontWheelCollider->steerAngle : 0.0f, Vector3::up());
     for (int i = 0; i < 2; ++i) {
         Transform* model = wheeltransformList.size() > static_cast<size_t>(i) ? wheeltransformList[i] : nullptr;
         if (!model || !colliders[i]) continue;
-        model->setLocalRotation(Quaternion::Euler(wheelSpin_[i], i == 0 ? steer : 0.0f, 0));
+        Quaternion roll = Quaternion::AngleAxis(wheelSpin_[i], Vector3::right());
+        model->setLocalRotation(i == 0 ? turn * roll : roll);
     }
-    if (handlebars && frontWheelCollider) TurnHandlebars(steer);
+    if (handlebars && frontWheelCollider) TurnHandlebars(turn);
 }
 
 // The bars face where the front wheel's mount faces, turned by the steering. With the bars'
 // holder (the leaning chassis) and the mount on one parent, the parent's own turn cancels out:
 // two local rotations give the bars' local one, and neither world rotation need be worked out.
-void Motorbike_Controller::TurnHandlebars(float steer) {
+void Motorbike_Controller::TurnHandlebars(const Quaternion& turn) {
     Transform* bars = handlebars->transform();
     const Transform* mount = frontWheelCollider->transform();
-    Quaternion turn = Quaternion::AngleAxis(steer, Vector3::up());
     const Transform* holder = bars->parent();
     if (!holder || holder->parent() != mount->parent()) {
         bars->setRotation(mount->rotation() * turn);
