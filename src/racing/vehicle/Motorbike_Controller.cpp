@@ -487,7 +487,8 @@ void Motorbike_Controller::Lean(float seconds) {
     if (body != transform()) Upright();
     // A chassis turned about its roll alone reads back a heading of exactly 0: kept, not re-read.
     float yaw = SameBits(body->localRotation(), chassisRollOnly_) ? 0.0f : body->localEulerAngleY();
-    body->setLocalRotation(Quaternion::Euler(0, yaw, lean));
+    // Unturned, the lean is a roll alone (Euler(0, 0, lean) but for zeros' signs; visual only).
+    body->setLocalRotation(yaw == 0 ? Quaternion::AngleAxis(lean, Vector3::forward()) : Quaternion::Euler(0, yaw, lean));
     chassisRollOnly_ = yaw == 0 ? body->localRotation() : Quaternion{0, 0, 0, 0};
     if (body == transform()) Upright();
     rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
