@@ -1,5 +1,6 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Mathf.h"
 #include "platform/runtime/PlayerLoop.h"
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Time.h"
@@ -149,6 +150,29 @@ static void BM_QuaternionEulerAngles(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(s.rotations[i++ & 63].eulerAngles());
 }
 BENCHMARK(BM_QuaternionEulerAngles);
+
+// A steering or wheel turn: about the world's up axis, the unit-axis path.
+static void BM_QuaternionAngleAxisUp(benchmark::State& state) {
+    const Samples& s = samples();
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(Quaternion::AngleAxis(s.vectors[i++ & 63].x * 40.0f, Vector3::up()));
+}
+BENCHMARK(BM_QuaternionAngleAxisUp);
+
+// A rider's wander: noise along its own row as time goes on, one sample a step, the whole
+// formula against the kept row.
+static void BM_PerlinNoiseWander(benchmark::State& state) {
+    float t = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(Mathf::PerlinNoise((t += 0.02f) * 0.1f, 42.5f));
+}
+BENCHMARK(BM_PerlinNoiseWander);
+
+static void BM_PerlinRowWander(benchmark::State& state) {
+    Mathf::PerlinRow row(42.5f);
+    float t = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(row((t += 0.02f) * 0.1f));
+}
+BENCHMARK(BM_PerlinRowWander);
 
 // What a fixed step does to each bike: physics moves the body, then the game reads the
 // world rotation, position and forward of every part.

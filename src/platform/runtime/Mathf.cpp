@@ -67,17 +67,32 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
     return output;
 }
 
-float Mathf::PerlinNoise(float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
-    double fx = std::floor(double(x)), fy = std::floor(double(y));
-    int xi = LatticeCell(fx), yi = LatticeCell(fy);
-    float tx = float(double(x) - fx), ty = float(double(y) - fy);
-    const auto& p = kPermutation;
-    int h00 = p[p[xi] + yi], h10 = p[p[xi + 1] + yi];
-    int h01 = p[p[xi] + yi + 1], h11 = p[p[xi + 1] + yi + 1];
-    float u = Fade(tx), v = Fade(ty);
-    float bottom = LerpUnclamped(Gradient(h00, tx, ty), Gradient(h10, tx - 1, ty), u);
-    float top = LerpUnclamped(Gradient(h01, tx, ty - 1), Gradient(h11, tx - 1, ty - 1), u);
+float Mathf::PerlinNoise(float x, float y) { return PerlinRow(y)(x); }
+
+Mathf::PerlinRow::PerlinRow(float y) : y_(y), finite_(std::isfinite(y)) {
+    if (!finite_) return;
+    double fy = std::floor(double(y));
+    yi_ = LatticeCell(fy);
+    ty_ = float(double(y) - fy);
+    fade_ = Fade(ty_);
+}
+
+float Mathf::PerlinRow::operator()(float x) const {
+    if (!std::isfinite(x) || !finite_) return 0.5f;
+    double fx = std::floor(double(x));
+    int xi = LatticeCell(fx);
+    float tx = float(double(x) - fx), ty = ty_;
+    if (xi != cell_) {
+        const auto& p = kPermutation;
+        hashes_[0] = p[p[xi] + yi_];
+        hashes_[1] = p[p[xi + 1] + yi_];
+        hashes_[2] = p[p[xi] + yi_ + 1];
+        hashes_[3] = p[p[xi + 1] + yi_ + 1];
+        cell_ = xi;
+    }
+    float u = Fade(tx);
+    float bottom = LerpUnclamped(Gradient(hashes_[0], tx, ty), Gradient(hashes_[1], tx - 1, ty), u);
+    float top = LerpUnclamped(Gradient(hashes_[2], tx, ty - 1), Gradient(hashes_[3], tx - 1, ty - 1), u);
     // Unit gradients keep 2D noise within +-sqrt(1/2); scale that onto 0..1.
-    return Clamp01(0.5f + 0.70710678f * LerpUnclamped(bottom, top, v));
+    return Clamp01(0.5f + 0.70710678f * LerpUnclamped(bottom, top, fade_));
 }

@@ -116,6 +116,25 @@ public:
     /// Smooth 2D gradient noise in about 0..1; the same point always gives the same value.
     static float PerlinNoise(float x, float y);
 
+    /// PerlinNoise along one row y, for a caller that samples it often: the row's terms are
+    /// worked out once and the last lattice cell's hashes kept. The same values, bit for bit.
+    class PerlinRow {
+    public:
+        /// The row at height y.
+        explicit PerlinRow(float y = 0);
+        /// The height of the row.
+        float y() const { return y_; }
+        /// PerlinNoise(x, y()).
+        float operator()(float x) const;
+
+    private:
+        float y_, ty_ = 0, fade_ = 0;
+        int yi_ = 0;
+        bool finite_;
+        mutable int cell_ = -1;  // the x cell whose four corner hashes are kept
+        mutable int hashes_[4] = {0, 0, 0, 0};
+    };
+
 private:
     // float to int without the undefined behaviour of an out-of-range cast.
     static int SaturatedInt(double value) {

@@ -62,6 +62,12 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
 }
 
 Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
+    // A unit axis (up, right, a turned unit vector often) divides by exactly 1, and a double
+    // product of two floats rounds to the float product: the same numbers in float.
+    if (axis.sqrMagnitude() == 1.0f) {
+        SinCos half = HalfAngle(angle);
+        return {axis.x * half.s, axis.y * half.s, axis.z * half.s, half.c};
+    }
     double length = axis.magnitude();
     if (length < 1e-6) return identity();
     SinCos half = HalfAngle(angle);

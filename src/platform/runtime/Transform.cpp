@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -21,25 +22,44 @@ Quaternion Conjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
 constexpr float kUnitTolerance = 1e-6f;
 }  // namespace
 
+bool Transform::Unturned() const {
+    // Bits, not values: -0 would turn the axes' zeros negative.
+    static constexpr Quaternion kIdentity = Quaternion::identity();
+    static constexpr Vector3 kOne = Vector3::one();
+    return std::memcmp(&localRotation_, &kIdentity, sizeof kIdentity) == 0 &&
+           std::memcmp(&localScale_, &kOne, sizeof kOne) == 0;
+}
+
 const Transform::Pose& Transform::RefreshWorld() const {
     // The parent first: its check may rebuild it under a new stamp.
     const Pose* p = parent_ ? &parent_->world() : nullptr;
     if (p && parent_->poseStamp_ != parentPoseStamp_) dirty_ = true;
     if (dirty_) {
-        // The local rotation's matrix columns straight from the quaternion: cheaper than
-        // turning three axes one by one.
-        Vector3 x = AxisX(localRotation_) * localScale_.x;
-        Vector3 y = AxisY(localRotation_) * localScale_.y;
-        Vector3 z = AxisZ(localRotation_) * localScale_.z;
-        world_ = p ? Pose{Apply(p->x, p->y, p->z, x), Apply(p->x, p->y, p->z, y), Apply(p->x, p->y, p->z, z),
-                          Apply(p->x, p->y, p->z, localPosition_) + p->origin}
-                   : Pose{x, y, z, localPosition_};
+        world_ = p && Unturned() ? Offset(*p, localPosition_) : Compose(p);
         parentPoseStamp_ = p ? parent_->poseStamp_ : 0;
         poseStamp_ = ++lastStamp_;
         dirty_ = false;
     }
     poseCheckedAt_ = poseEpoch_;
     return world_;
+}
+
+Transform::Pose Transform::Compose(const Pose* p) const {
+    // The local rotation's matrix columns straight from the quaternion: cheaper than turning
+    // three axes one by one.
+    Vector3 x = AxisX(localRotation_) * localScale_.x;
+    Vector3 y = AxisY(localRotation_) * localScale_.y;
+    Vector3 z = AxisZ(localRotation_) * localScale_.z;
+    if (!p) return {x, y, z, localPosition_};
+    return {Apply(p->x, p->y, p->z, x), Apply(p->x, p->y, p->z, y), Apply(p->x, p->y, p->z, z),
+            Apply(p->x, p->y, p->z, localPosition_) + p->origin};
+}
+
+// Compose for unit local axes, rounded term by term as it rounds them: a factor of 1 is exact,
+// and the parent's columns times 0 keep the signs of its zeros (and its infinities' NaNs).
+Transform::Pose Transform::Offset(const Pose& p, const Vector3& position) {
+    Vector3 zx = p.x * 0.0f, zy = p.y * 0.0f, zz = p.z * 0.0f;
+    return {p.x + zy + zz, zx + p.y + zz, zx + zy + p.z, Apply(p.x, p.y, p.z, position) + p.origin};
 }
 
 const Quaternion& Transform::RefreshRotation() const {

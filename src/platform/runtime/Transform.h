@@ -131,6 +131,11 @@ private:
         return rotationCheckedAt_ == rotationEpoch_ ? worldRotation_ : RefreshRotation();
     }
     const Pose& RefreshWorld() const;
+    // The world pose from the parent's (null at a root), and the same for a child whose own
+    // rotation and scale are exactly none, at a third of the cost (most parts of a model).
+    Pose Compose(const Pose* parent) const;
+    static Pose Offset(const Pose& parent, const Vector3& position);
+    bool Unturned() const;
     const Quaternion& RefreshRotation() const;
     // Columns of the rotation matrix of a unit quaternion: the turned +X, +Y and +Z.
     static constexpr Vector3 AxisX(const Quaternion& q) {

@@ -133,14 +133,21 @@ bool OpponentControl::OffTheRoad() const {
 float OpponentControl::SidewaysOffset() const {
     if (OffTheRoad()) return 0;
     if (aiState == AiState::Overtaking) return avoidOffset;
-    float noise = Mathf::PerlinNoise(Time::time() * wanderRate, randomValue);
+    float noise = Noise(wanderNoise_, Time::time() * wanderRate);
     return maxWanderDistance * (2 * noise - 1);
+}
+
+// Mathf::PerlinNoise(x, randomValue), from a row kept per use: each steps slowly through its
+// own cells.
+float OpponentControl::Noise(Mathf::PerlinRow& row, float x) const {
+    if (!(row.y() == randomValue)) row = Mathf::PerlinRow(randomValue);
+    return row(x);
 }
 
 float OpponentControl::Throttle() {
     throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
     float value = Mathf::Clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f);
-    float noise = Mathf::PerlinNoise(Time::time() * accelerationFluctationRate, randomValue);
+    float noise = Noise(throttleNoise_, Time::time() * accelerationFluctationRate);
     return value * ((1 - accelerationWander) + noise * accelerationWander);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Mathf.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/Vector3.h"
 #include "racing/ai/AiState.h"
@@ -123,6 +124,9 @@ private:
     void EndNitro();
     bool RacerHit(const Vector3& origin, const Vector3& direction, float reach, bool& any, Transform*& racer) const;
 
+    float Noise(Mathf::PerlinRow& row, float x) const;
+
+    mutable Mathf::PerlinRow wanderNoise_, throttleNoise_;  // both along randomValue's row
     int progressNode_ = -1;  // the route node it was heading for when the progress clock last reset
     int nitroTriggersInside_ = 0;  // pieces of one zone overlap: one draw per zone
     float leftNitroAt_ = -1;

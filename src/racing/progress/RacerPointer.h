@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/runtime/Component.h"
-#include "racing/vehicle/Motorbike_Controller.h"
 
 class Transform;
 
@@ -19,7 +18,6 @@ public:
 
 private:
     bool placed_ = false;
-    Motorbike_Controller::Lookup bikeLookup_;
 };
 
 }  // namespace Tarvik

@@ -99,7 +99,8 @@ void WaypointCircuit::SegmentNodes(int point) {
 }
 
 Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
-    SegmentNodes(point);
+    // The stretch's terms are cached: of its four nodes only the start's index is wanted here.
+    p1n = point >= 1 ? point - 1 : point - 1 + numPoints;
     i = Mathf::InverseLerp(distances[static_cast<size_t>(p1n)], distances[static_cast<size_t>(point)], dist);
     return CatmullRom(segments_[static_cast<size_t>(point)], i);
 }

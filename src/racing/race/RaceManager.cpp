@@ -36,6 +36,7 @@
 #include "racing/vehicle/Motorbike_Controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -480,12 +481,22 @@ void RaceManager::ChangeLayer(Transform* racer, const std::string& layerName) {
 }
 
 namespace {
+// "00" to "99" side by side: every clock shows three such pairs every frame.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int k = 0; k < 100; ++k) {
+        pairs[size_t(2 * k)] = static_cast<char>('0' + k / 10);
+        pairs[size_t(2 * k + 1)] = static_cast<char>('0' + k % 10);
+    }
+    return pairs;
+}();
+
 // At least two digits, as "{:02}" writes them; `value` is never negative here.
 char* PutTwoDigits(char* at, long long value) {
     if (value < 100) {  // nearly every clock: no digit loop
-        int small = static_cast<int>(value);
-        *at++ = static_cast<char>('0' + small / 10);
-        *at++ = static_cast<char>('0' + small % 10);
+        const char* pair = &kDigitPairs[static_cast<size_t>(2 * value)];
+        *at++ = pair[0];
+        *at++ = pair[1];
         return at;
     }
     char digits[20];

@@ -282,15 +282,30 @@ void Motorbike_Controller::SpinWheels(float seconds) {
 void Motorbike_Controller::WheelModels(float seconds) {
     SpinWheels(seconds);
     WheelCollider* colliders[2] = {frontWheelCollider, rearWheelCollider};
-    float steer = frontWheelCollider ? frontWheelCollider->steerAngle : 0.0f;
+    // Steer, then roll: Euler(spin, steer, 0) as two turns, the steering one shared with the bars.
+    Quaternion turn = Quaternion::AngleAxis(frontWheelCollider ? frontWheelCollider->steerAngle : 0.0f, Vector3::up());
     for (int i = 0; i < 2; ++i) {
         Transform* model = wheeltransformList.size() > static_cast<size_t>(i) ? wheeltransformList[i] : nullptr;
         if (!model || !colliders[i]) continue;
-        model->setLocalRotation(Quaternion::Euler(wheelSpin_[i], i == 0 ? steer : 0.0f, 0));
+        Quaternion roll = Quaternion::AngleAxis(wheelSpin_[i], Vector3::right());
+        model->setLocalRotation(i == 0 ? turn * roll : roll);
     }
-    if (handlebars && frontWheelCollider)
-        handlebars->transform()->setRotation(frontWheelCollider->transform()->rotation() *
-                                             Quaternion::AngleAxis(steer, Vector3::up()));
+    if (handlebars && frontWheelCollider) TurnHandlebars(turn);
+}
+
+// The bars face where the front wheel's mount faces, turned by the steering. With the bars'
+// holder (the leaning chassis) and the mount on one parent, the parent's own turn cancels out:
+// two local rotations give the bars' local one, and neither world rotation need be worked out.
+void Motorbike_Controller::TurnHandlebars(const Quaternion& turn) {
+    Transform* bars = handlebars->transform();
+    const Transform* mount = frontWheelCollider->transform();
+    const Transform* holder = bars->parent();
+    if (!holder || holder->parent() != mount->parent()) {
+        bars->setRotation(mount->rotation() * turn);
+        return;
+    }
+    Quaternion held = holder->localRotation();  // unit: the inverse is the conjugate
+    bars->setLocalRotation(Quaternion{-held.x, -held.y, -held.z, held.w} * mount->localRotation() * turn);
 }
 
 void Motorbike_Controller::MeasureSpeed() {
@@ -386,11 +401,18 @@ bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& d
         float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
         return (offset - direction * along).sqrMagnitude() <= reach * reach;
     };
+    // Most bikes are farther from the probe's start than its length and their reach together:
+    // then no point of the probe is near, told without the projection. The slack is far above
+    // any rounding, so this never turns away a bike the exact test would take.
+    auto plainlyFar = [&](const Vector3& point, float reach) {
+        float bound = (length + reach) * 1.001f + 0.01f;
+        return (point - origin).sqrMagnitude() > bound * bound;
+    };
     for (const Motorbike_Controller* bike : Bikes()) {
         if (bike == this) continue;
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
-        if (!near(other->position(), bike->bodyReach_)) continue;
+        if (plainlyFar(other->position(), bike->bodyReach_) || !near(other->position(), bike->bodyReach_)) continue;
         // Close to the origin; the box's own centre tells more, and costs a turn to find.
         if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
     }
@@ -465,7 +487,8 @@ void Motorbike_Controller::Lean(float seconds) {
     if (body != transform()) Upright();
     // A chassis turned about its roll alone reads back a heading of exactly 0: kept, not re-read.
     float yaw = SameBits(body->localRotation(), chassisRollOnly_) ? 0.0f : body->localEulerAngleY();
-    body->setLocalRotation(Quaternion::Euler(0, yaw, lean));
+    // Unturned, the lean is a roll alone (Euler(0, 0, lean) but for zeros' signs; visual only).
+    body->setLocalRotation(yaw == 0 ? Quaternion::AngleAxis(lean, Vector3::forward()) : Quaternion::Euler(0, yaw, lean));
     chassisRollOnly_ = yaw == 0 ? body->localRotation() : Quaternion{0, 0, 0, 0};
     if (body == transform()) Upright();
     rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));

@@ -152,6 +152,7 @@ private:
     void WheelSlip();
     void SpinWheels(float seconds);
     void WheelModels(float seconds);
+    void TurnHandlebars(const Quaternion& turn);
     void MeasureSpeed();
     void Ride(float seconds);
     void Steer();

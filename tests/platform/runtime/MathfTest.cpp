@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <utility>
 
 TEST(Mathf, LerpClampsAndInverseLerpGuardsEqualEnds) {
     struct Case { float a, b, t, lerp, unclamped; };
@@ -137,4 +142,64 @@ TEST(Mathf, PerlinNoiseRepeatsEvery256CellsForAnyCoordinate) {
     const Case cases[] = {{-3.75f, 252.25f}, {1e9f, 0}, {3e9f, 0}, {-3e9f, 0}, {-1e9f + 256, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(Mathf::PerlinNoise(c.x, 1.5f), Mathf::PerlinNoise(c.same, 1.5f)) << c.x;
+}
+
+// A row of noise keeps its height's terms and the last cell's hashes: sampled in any order,
+// it must give what the whole formula gives, bit for bit.
+TEST(Mathf, PerlinRowMatchesTheWholeFormulaBitForBit) {
+    auto reference = [](float x, float y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+        constexpr std::array<std::uint8_t, 512> p = [] {
+            std::array<std::uint8_t, 512> table{};
+            for (int i = 0; i < 256; ++i) table[i] = std::uint8_t(i);
+            std::uint32_t state = 0x2545F491u;
+            for (int i = 255; i > 0; --i) {
+                state = state * 1664525u + 1013904223u;
+                int j = int((state >> 8) % std::uint32_t(i + 1));
+                std::swap(table[i], table[j]);
+            }
+            for (int i = 0; i < 256; ++i) table[256 + i] = table[i];
+            return table;
+        }();
+        auto fade = [](float t) { return t * t * t * (t * (t * 6 - 15) + 10); };
+        auto gradient = [](int hash, float gx, float gy) {
+            constexpr float d = 0.70710678f;
+            switch (hash & 7) {
+                case 0: return gx;
+                case 1: return -gx;
+                case 2: return gy;
+                case 3: return -gy;
+                case 4: return d * (gx + gy);
+                case 5: return d * (gx - gy);
+                case 6: return d * (-gx + gy);
+                default: return d * (-gx - gy);
+            }
+        };
+        auto cell = [](double floored) {
+            if (std::fabs(floored) < 2147483648.0) return static_cast<int>(floored) & 255;
+            return int(std::fmod(floored, 256.0)) & 255;
+        };
+        double fx = std::floor(double(x)), fy = std::floor(double(y));
+        int xi = cell(fx), yi = cell(fy);
+        float tx = float(double(x) - fx), ty = float(double(y) - fy);
+        int h00 = p[p[xi] + yi], h10 = p[p[xi + 1] + yi], h01 = p[p[xi] + yi + 1], h11 = p[p[xi + 1] + yi + 1];
+        float u = fade(tx), v = fade(ty);
+        float bottom = Mathf::LerpUnclamped(gradient(h00, tx, ty), gradient(h10, tx - 1, ty), u);
+        float top = Mathf::LerpUnclamped(gradient(h01, tx, ty - 1), gradient(h11, tx - 1, ty - 1), u);
+        return Mathf::Clamp01(0.5f + 0.70710678f * Mathf::LerpUnclamped(bottom, top, v));
+    };
+    auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> near(-300, 300), far(-1e9f, 1e9f);
+    const float ys[] = {0, -0.0f, 0.5f, -17.25f, 99.9f, 255.999f, 3e9f, std::nanf("")};
+    for (float y : ys) {
+        Mathf::PerlinRow row(y);
+        float x = near(random);
+        for (int k = 0; k < 3000; ++k) {
+            // Mostly small steps within a cell, now and then a jump to anywhere.
+            x = k % 97 == 0 ? far(random) : k % 13 == 0 ? near(random) : x + 0.013f;
+            ASSERT_EQ(bits(row(x)), bits(reference(x, y))) << x << ", " << y;
+            ASSERT_EQ(bits(Mathf::PerlinNoise(x, y)), bits(reference(x, y))) << x << ", " << y;
+        }
+    }
 }

@@ -6,7 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -162,5 +164,37 @@ TEST(Quaternion, EulerAndAngleAxisMatchADoublePrecisionReference) {
         Quaternion turn = Quaternion::AngleAxis(a.y, {3, 0, 4});
         const float around[] = {turn.x, turn.y, turn.z, turn.w};
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(around[i], axis[size_t(i)], 1e-6) << a.y;
+    }
+}
+
+// AngleAxis about a unit axis works in float what the general path works in double; both must
+// give the same bits, for the world's axes and for turned unit vectors alike.
+TEST(Quaternion, AngleAxisAboutAUnitAxisMatchesTheGeneralPathBitForBit) {
+    auto general = [](float angle, Vector3 axis) {
+        double length = axis.magnitude();
+        double reduced = std::fabs(angle) < 720 ? double(angle) : std::fmod(double(angle), 720.0);
+        float radians = float(reduced * (std::numbers::pi / 180.0 / 2));
+        float sine = angle == 0 ? angle : std::sin(radians), cosine = angle == 0 ? 1.0f : std::cos(radians);
+        double s = sine / length;
+        return Quaternion{float(axis.x * s), float(axis.y * s), float(axis.z * s), cosine};
+    };
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> unit(-1, 1), degrees(-2000, 2000);
+    std::vector<Vector3> axes = {Vector3::up(), Vector3::right(), Vector3::forward(), Vector3::down(),
+                                 {-0.0f, 1, 0}, {0.6f, 0, 0.8f}};
+    int unitAxes = 0;
+    while (unitAxes < 300) {
+        Vector3 axis = Vector3{unit(random), unit(random), unit(random)}.normalized();
+        if (axis.sqrMagnitude() == 1.0f) ++unitAxes;
+        axes.push_back(axis);
+    }
+    const float special[] = {0, -0.0f, 30, -30, 180, 719.5f, 720, -1e6f};
+    for (const Vector3& axis : axes) {
+        for (int k = 0; k < 40; ++k) {
+            float angle = k < 8 ? special[k] : degrees(random);
+            Quaternion got = Quaternion::AngleAxis(angle, axis), expected = general(angle, axis);
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                << angle << " about " << axis.x << " " << axis.y << " " << axis.z;
+        }
     }
 }

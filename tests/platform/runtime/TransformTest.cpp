@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -189,4 +190,52 @@ TEST(TransformCache, LocalRotationIsKeptUnitLength) {
     q = t->localRotation();
     EXPECT_NEAR(Quaternion::Dot(q, q), 1, 2e-6f);
     ExpectNear(t->forward(), {1, 0, 0});
+}
+
+namespace {
+// The world pose as the full product works it out: a root's columns from its quaternion and
+// scale, then a child's as the parent's matrix times its own.
+struct Columns {
+    Vector3 x, y, z, origin;
+    Vector3 Apply(Vector3 v) const { return x * v.x + y * v.y + z * v.z; }
+};
+Columns RootColumns(const Quaternion& q, const Vector3& s, const Vector3& position) {
+    Vector3 x{1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z), 2 * (q.x * q.z - q.w * q.y)};
+    Vector3 y{2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x)};
+    Vector3 z{2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+    return {x * s.x, y * s.y, z * s.z, position};
+}
+Columns ChildColumns(const Columns& p, const Columns& local) {
+    return {p.Apply(local.x), p.Apply(local.y), p.Apply(local.z), p.Apply(local.origin) + p.origin};
+}
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// A part that is neither turned nor scaled takes a shortcut to its world pose; every point and
+// direction through it must come out as the full product rounds them, zeros' signs included.
+TEST(TransformCache, UnturnedChildrenMatchTheFullProductBitForBit) {
+    platform::testing::Sandbox sandbox;
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* child = GameObject::Create("child", root)->transform();
+    std::mt19937 random(2024);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    const float angles[] = {0, -0.0f, 90, 180, -90, 270};
+    const Vector3 probes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -0.0f, -1}, {0.3f, -0.7f, 1.1f}};
+    for (int round = 0; round < 2000; ++round) {
+        auto angle = [&] { return random() % 2 ? angles[random() % 6] : uniform(-360, 360); };
+        Quaternion q = Quaternion::Euler(angle(), angle(), angle());
+        Vector3 scale = random() % 2 ? Vector3::one() : Vector3{uniform(-2, 2), uniform(0.5f, 2), -0.5f};
+        Vector3 at{uniform(-50, 50), random() % 3 ? 0.0f : -0.0f, uniform(-50, 50)};
+        Vector3 offset{random() % 2 ? 0.0f : uniform(-2, 2), uniform(-2, 2), -0.0f};
+        root->setLocalRotation(q);
+        root->setLocalScale(scale);
+        root->setLocalPosition(at);
+        child->setLocalPosition(offset);
+        Columns expected = ChildColumns(RootColumns(root->localRotation(), scale, at),
+                                        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, offset});
+        for (Vector3 v : probes) {
+            ASSERT_TRUE(SameBits(child->TransformVector(v), expected.Apply(v))) << "round " << round;
+            ASSERT_TRUE(SameBits(child->TransformPoint(v), expected.Apply(v) + expected.origin)) << "round " << round;
+        }
+    }
 }

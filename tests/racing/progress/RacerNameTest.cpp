@@ -90,4 +90,12 @@ TEST(RacerPointer, HoversAtAFixedHeightAndTurnsOnlyAboutTheVertical) {
     EXPECT_NEAR(turn.y, 90.0f, 1e-3f);
     EXPECT_NEAR(turn.x, 0.0f, 1e-3f);
     EXPECT_NEAR(turn.z, 0.0f, 1e-3f);
+    // Any heading round the circle, rolled and pitched, and one facing straight up.
+    for (const Vector3& pose : {Vector3{-20, 200, 10}, Vector3{5, 359.5f, -40}, Vector3{0, 180, 0},
+                                Vector3{30, 0.25f, 0}, Vector3{-80, 271, 15}, Vector3{-90, 45, 0}}) {
+        racer->setEulerAngles(pose);
+        PlayerLoop::Frame(1.0 / 60.0);
+        Quaternion expected = Quaternion::Euler(0, racer->eulerAngleY(), 0);
+        EXPECT_LT(Quaternion::Angle(pointer->transform()->rotation(), expected), 0.01f) << pose.y;
+    }
 }

@@ -202,4 +202,29 @@ TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
     }
 }
 
+// The bars turn with the front wheel whatever the chassis leans and the body's pose: the
+// mount's world rotation turned by the steering angle; the wheel models roll and steer.
+TEST_F(BikeTest, HandlebarsAndWheelModelsFollowTheSteeredFrontWheel) {
+    MakeTrack();
+    MakeBike();
+    driver->motor = 1;
+    driver->steering = [](TestDriver& d) { d.steer = d.steer > 0.5f ? -0.7f : d.steer + 0.05f; };
+    Transform* bars = bike->handlebars->transform();
+    for (int k = 0; k < 8; ++k) {
+        Steps(15);
+        Quaternion expected = bike->frontWheelCollider->transform()->rotation() *
+                              Quaternion::AngleAxis(bike->frontWheelCollider->steerAngle, Vector3::up());
+        EXPECT_LT(Quaternion::Angle(bars->rotation(), expected), 0.01f) << "frame " << (k + 1) * 15;
+    }
+    EXPECT_NE(bike->lean, 0.0f);
+    EXPECT_NE(bike->frontWheelCollider->steerAngle, 0.0f);
+    // The wheels roll about their axles; the front one is steered as well, the rear one not.
+    Quaternion front = bike->frontWheelTransform->localRotation(), rear = bike->rearWheelTransform->localRotation();
+    EXPECT_NEAR(Mathf::DeltaAngle(0, front.eulerAngleY()), bike->frontWheelCollider->steerAngle, 0.01f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, front.eulerAngleZ()), 0, 0.01f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, rear.eulerAngleY()), 0, 0.01f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0, rear.eulerAngleZ()), 0, 0.01f);
+    EXPECT_GT(Quaternion::Angle(rear, Quaternion::identity()), 0.1f);  // it has rolled
+}
+
 }  // namespace bike_test
