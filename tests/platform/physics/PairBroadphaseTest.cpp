@@ -86,6 +86,10 @@ TEST(PairBroadphaseTest, KeepsTheSameLeavesAndPairsAsBulletsTreeBroadphase) {
         }
         paired += static_cast<int>(meeting.size());
     }
+    for (const Thing& t : things) {
+        tree.destroyProxy(t.tree, nullptr);  // Bullet's broadphase leaves its proxies to their owners
+        plain.destroyProxy(t.plain, nullptr);
+    }
     EXPECT_GT(paired, 600 * 10) << "the bodies must really meet";
     EXPECT_LT(staleKept, paired / 5) << "parted pairs must be dropped within a few steps";
 }
