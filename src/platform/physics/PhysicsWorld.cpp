@@ -685,18 +685,21 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     const btScalar slack = kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z());
     low -= btVector3(slack, slack, slack);
     high += btVector3(slack, slack, slack);
+    // Only a hit can make the nearest fraction 0, after which nothing more is looked at.
+    if (callback.m_closestHitFraction == 0) return;
     for (btCollisionObject* object : triggers ? movers_ : solidMovers_) {
-        if (callback.m_closestHitFraction == 0) return;
-        if (object == skip || object == skipToo) continue;
         btVector3 leafLow, leafHigh;
         StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
         if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
+        if (object == skip || object == skipToo) continue;
         if (!(*broadphase).Offers(*object)) continue;  // Bullet's own cull
         if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
-        if (exactBoxRays_ && BoxRayCast::Cast(*object, from, to, callback)) continue;
-        const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
-        btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
-                                        object->getWorldTransform(), callback);
+        if (!exactBoxRays_ || !BoxRayCast::Cast(*object, from, to, callback)) {
+            const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+            btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback);
+        }
+        if (callback.m_closestHitFraction == 0) return;
     }
 }
 

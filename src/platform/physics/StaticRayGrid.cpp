@@ -124,7 +124,7 @@ void StaticRayGrid::Clear() {
     columns_ = rows_ = 0;
     dropped_ = 0;
     stamp_ = 0;
-    kinds_.clear();
+    ForgetAnswers();
 }
 
 void StaticRayGrid::Build(const std::vector<btCollisionObject*>& objects) {
@@ -330,17 +330,20 @@ void StaticRayGrid::Drop(int entry) {
     ++dropped_;
 }
 
-int StaticRayGrid::KindSlot(const QueryKind& kind) {
+int StaticRayGrid::FindKind(const QueryKind& kind) {
     for (size_t i = 0; i < kinds_.size(); ++i)
-        if (kinds_[i] == kind) return static_cast<int>(i);
+        if (kinds_[i] == kind) return lastKind_ = static_cast<int>(i);
     if (kinds_.size() >= kKinds) return -1;
     kinds_.push_back(kind);
     const size_t slot = kinds_.size() - 1;
     for (Entry& entry : entries_) entry.answers[slot] = 0;
-    return static_cast<int>(slot);
+    return lastKind_ = static_cast<int>(slot);
 }
 
-void StaticRayGrid::ForgetAnswers() { kinds_.clear(); }
+void StaticRayGrid::ForgetAnswers() {
+    kinds_.clear();
+    lastKind_ = -1;
+}
 
 void StaticRayGrid::Watch(int entry, const int* value) {
     if (entry < 0 || static_cast<size_t>(entry) >= entries_.size() || !entries_[static_cast<size_t>(entry)].object)

@@ -72,7 +72,10 @@ public:
     /// user index and its watched value (see Watch): queries of one kind share remembered answers.
     using QueryKind = std::array<std::int32_t, 4>;
     /// The slot that remembers `kind`'s answers, -1 when too many kinds are in use.
-    int KindSlot(const QueryKind& kind);
+    int KindSlot(const QueryKind& kind) {
+        // Rays of one kind mostly come together (the wheels, then the sensors).
+        return lastKind_ >= 0 && kinds_[static_cast<size_t>(lastKind_)] == kind ? lastKind_ : FindKind(kind);
+    }
     /// Forgets every remembered answer (something they depend on changed).
     void ForgetAnswers();
     /// Answers about `entry` are asked again whenever `*value` changes; `value` must live while
@@ -157,6 +160,7 @@ private:
     bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit);
     void TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
                   btCollisionWorld::RayResultCallback& callback);
+    int FindKind(const QueryKind& kind);
     bool Answer(Entry& entry, int kind, const btCollisionWorld::RayResultCallback& callback);
     static void LeaflessBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
     template <typename Callback>
@@ -181,5 +185,6 @@ private:
     int dropped_ = 0;
     std::uint32_t stamp_ = 0;
     std::vector<QueryKind> kinds_;  // slot by slot
+    int lastKind_ = -1;
     bool exactBoxes_ = true;
 };
