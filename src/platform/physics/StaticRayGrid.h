@@ -96,7 +96,7 @@ public:
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
-    /// The same, with the segment's broadphase ray made already; with `triggers` false,
+    /// The same, with the segment's broadphase ray (made if needed); with `triggers` false,
     /// triggers are passed without asking the callback (for one that refuses them all).
     /// With `kind` a slot from KindSlot, whose answers the callback gives, they are asked once
     /// per object, not once per query.
@@ -115,6 +115,7 @@ public:
     bool MayOverlap(int entry, const btVector3& low, const btVector3& high) const;
 
 private:
+    static constexpr int kKinds = 16;  // kinds of query whose answers are remembered at once
     struct Entry {
         btCollisionObject* object = nullptr;  // null once dropped
         btTransform toLocal;                  // world to the object's frame
@@ -130,11 +131,10 @@ private:
         btVector3 localFrom, localTo;
         // Remembered needsCollision answers per kind of query: 0 not asked, 1 yes, 2 no. They
         // hold while the object's user index and the watched value stay as they were.
-        std::uint8_t answers[16] = {};
+        std::uint8_t answers[kKinds] = {};
         const int* watched = nullptr;
         int seen = 0, seenIndex = 0;
     };
-    static constexpr int kKinds = 16;
     struct Item {
         float low[3], high[3];  // world bounds, a little wider than the shape (m)
         std::uint32_t entry : 31;
