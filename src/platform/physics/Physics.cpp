@@ -8,6 +8,7 @@
 Vector3 Physics::gravity{0, -9.81f, 0};
 bool Physics::queriesHitTriggers = true;
 unsigned Physics::ignored_[32] = {};
+unsigned Physics::matrixVersion_ = 0;
 
 struct PhysicsReset {
     PhysicsReset() { StaticState::Register([] { Physics::Reset(); }); }
@@ -18,6 +19,7 @@ void Physics::Reset() {
     gravity = {0, -9.81f, 0};
     queriesHitTriggers = true;
     for (unsigned& row : ignored_) row = 0;
+    ++matrixVersion_;
 }
 
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
@@ -53,6 +55,7 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
         ignored_[a] &= ~bitB;
         ignored_[b] &= ~bitA;
     }
+    ++matrixVersion_;
     if (auto* world = PhysicsWorld::Existing()) world->ResetPairs();
 }
 

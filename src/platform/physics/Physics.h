@@ -34,9 +34,12 @@ public:
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     /// True when layers `a` and `b` do not collide.
     static bool GetIgnoreLayerCollision(int a, int b);
+    /// Changes whenever the layer collision matrix may have changed.
+    static unsigned layerMatrixVersion() { return matrixVersion_; }
 
 private:
     static void Reset();
     friend struct PhysicsReset;
     static unsigned ignored_[32];
+    static unsigned matrixVersion_;
 };

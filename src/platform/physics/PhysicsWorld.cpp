@@ -577,6 +577,9 @@ void PhysicsWorld::SettleRays() {
     }
     pending_.clear();
     staticRays_.Build(statics);
+    // A ray's mask is tried on the collider's layer as it stands, set between steps or not.
+    for (Collider* collider : colliders_)
+        if (collider->rayEntry_ >= 0) staticRays_.Watch(collider->rayEntry_, &collider->gameObject()->layer);
     moversStale_ = true;
     quietSteps_ = 0;
 }
@@ -683,10 +686,10 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 // `triggers` the callback refuses every trigger, so none is offered to it; nor are `skip`
 // and `skipToo`, which it refuses too.
 void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
-                           bool triggers, const btCollisionObject* skip, const btCollisionObject* skipToo) {
+                           bool triggers, const btCollisionObject* skip, const btCollisionObject* skipToo, int kind) {
     if (moversStale_) CollectMovers();
-    const StaticRayGrid::BroadphaseRay broadphase(from, to);
-    staticRays_.RayTest(from, to, broadphase, callback, triggers);
+    StaticRayGrid::LazyBroadphaseRay broadphase(from, to);
+    staticRays_.RayTest(from, to, broadphase, callback, triggers, kind);
     btVector3 low = from, high = from;
     low.setMin(to);
     high.setMax(to);
@@ -694,19 +697,35 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     const btScalar slack = kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z());
     low -= btVector3(slack, slack, slack);
     high += btVector3(slack, slack, slack);
+    // Only a hit can make the nearest fraction 0, after which nothing more is looked at.
+    if (callback.m_closestHitFraction == 0) return;
     for (btCollisionObject* object : triggers ? movers_ : solidMovers_) {
-        if (callback.m_closestHitFraction == 0) return;
-        if (object == skip || object == skipToo) continue;
         btVector3 leafLow, leafHigh;
         StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
         if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
-        if (!broadphase.Offers(*object)) continue;  // Bullet's own cull
+        if (object == skip || object == skipToo) continue;
+        if (!(*broadphase).Offers(*object)) continue;  // Bullet's own cull
         if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
-        if (exactBoxRays_ && BoxRayCast::Cast(*object, from, to, callback)) continue;
-        const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
-        btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
-                                        object->getWorldTransform(), callback);
+        if (!exactBoxRays_ || !BoxRayCast::Cast(*object, from, to, callback)) {
+            const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+            btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback);
+        }
+        if (callback.m_closestHitFraction == 0) return;
     }
+}
+
+// The grid's slot for rays asking what `nearest` asks of a static collider: whether it is a
+// trigger they pass, its layer in their mask, and the layer matrix between it and their body.
+int PhysicsWorld::RayKind(const btCollisionWorld::RayResultCallback& nearest) {
+    const auto& asking = static_cast<const NearestHit&>(nearest);
+    if (Physics::layerMatrixVersion() != answersVersion_) {
+        staticRays_.ForgetAnswers();
+        answersVersion_ = Physics::layerMatrixVersion();
+    }
+    const btCollisionObject* self = asking.self;
+    return staticRays_.KindSlot({self ? self->getCollisionFlags() : -1, self ? self->getUserIndex() : 0,
+                                 static_cast<std::int32_t>(asking.mask), asking.triggers});
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
@@ -719,7 +738,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     const btCollisionObject* selfObject = self && self->inWorld_ ? self->body_.get() : nullptr;
     NearestHit nearest(*this, selfObject, layerMask, hitTriggers);
     if (passed && passed->inWorld_) nearest.passed = passed->body_.get();
-    if (fastRays_) RayTest(from, to, nearest, hitTriggers, selfObject, nearest.passed);
+    if (fastRays_) RayTest(from, to, nearest, hitTriggers, selfObject, nearest.passed, RayKind(nearest));
     else dynamics_->rayTest(from, to, nearest);
     if (!nearest.collider) return false;
     hit.distance = nearest.m_closestHitFraction * maxDistance;

@@ -122,7 +122,8 @@ private:
     void SyncLayer(Rigidbody* body);
     Rigidbody* OwnerOf(Collider* collider) const;
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
-                 bool triggers, const btCollisionObject* skip, const btCollisionObject* skipToo);
+                 bool triggers, const btCollisionObject* skip, const btCollisionObject* skipToo, int kind);
+    int RayKind(const btCollisionWorld::RayResultCallback& nearest);
     void CollectMovers();
     void MarkPending(Collider* collider);
     void ForgetRays(Collider* collider);
@@ -144,6 +145,7 @@ private:
     std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
     std::vector<btCollisionObject*> solidMovers_;  // those of them that are no triggers, in the same order
     std::vector<btCollisionObject*> sweepNear_;    // the grid's objects near a sweep's path
+    unsigned answersVersion_ = 0;            // the layer matrix the grid's remembered answers were given under
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
     bool moversStale_ = true;
     bool fastRays_ = true;

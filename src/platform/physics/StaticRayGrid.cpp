@@ -124,6 +124,7 @@ void StaticRayGrid::Clear() {
     columns_ = rows_ = 0;
     dropped_ = 0;
     stamp_ = 0;
+    ForgetAnswers();
 }
 
 void StaticRayGrid::Build(const std::vector<btCollisionObject*>& objects) {
@@ -139,6 +140,9 @@ void StaticRayGrid::Build(const std::vector<btCollisionObject*>& objects) {
         entry.toLocal = objects[i]->getWorldTransform().inverse();
         entry.mesh = objects[i]->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
         entry.trigger = !objects[i]->hasContactResponse();  // an object's flags stay as made
+        entry.identity = entry.mesh && entry.toLocal.getBasis() == btMatrix3x3::getIdentity() &&
+                         entry.toLocal.getOrigin() == btVector3(0, 0, 0);
+        entry.seenIndex = objects[i]->getUserIndex();
         AddObject(static_cast<int>(i));
     }
     itemStamp_.assign(items_.size(), 0);
@@ -319,9 +323,37 @@ bool StaticRayGrid::BroadphaseRay::Offers(const btCollisionObject& object, const
 void StaticRayGrid::Drop(int entry) {
     if (entry < 0 || static_cast<size_t>(entry) >= entries_.size() || !entries_[static_cast<size_t>(entry)].object)
         return;
-    entries_[static_cast<size_t>(entry)].object = nullptr;
+    Entry& dropping = entries_[static_cast<size_t>(entry)];
+    dropping.object = nullptr;
+    dropping.watched = nullptr;
+    std::fill(std::begin(dropping.answers), std::end(dropping.answers), 0);
     ++dropped_;
 }
+
+int StaticRayGrid::FindKind(const QueryKind& kind) {
+    for (size_t i = 0; i < kinds_.size(); ++i)
+        if (kinds_[i] == kind) return lastKind_ = static_cast<int>(i);
+    if (kinds_.size() >= kKinds) return -1;
+    kinds_.push_back(kind);
+    const size_t slot = kinds_.size() - 1;
+    for (Entry& entry : entries_) entry.answers[slot] = 0;
+    return lastKind_ = static_cast<int>(slot);
+}
+
+void StaticRayGrid::ForgetAnswers() {
+    kinds_.clear();
+    lastKind_ = -1;
+}
+
+void StaticRayGrid::Watch(int entry, const int* value) {
+    if (entry < 0 || static_cast<size_t>(entry) >= entries_.size() || !entries_[static_cast<size_t>(entry)].object)
+        return;
+    Entry& watching = entries_[static_cast<size_t>(entry)];
+    watching.watched = value;
+    watching.seen = *value;
+    std::fill(std::begin(watching.answers), std::end(watching.answers), 0);
+}
+
 
 void StaticRayGrid::NextQuery() {
     if (++stamp_ != 0) return;
@@ -331,22 +363,35 @@ void StaticRayGrid::NextQuery() {
     stamp_ = 1;
 }
 
-void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
-    if (!items_.empty()) RayTest(from, to, BroadphaseRay(from, to), callback);
+inline bool StaticRayGrid::Answer(Entry& entry, int kind, const btCollisionWorld::RayResultCallback& callback) {
+    if (entry.object && (entry.object->getUserIndex() != entry.seenIndex ||
+                         (entry.watched && *entry.watched != entry.seen))) {
+        std::fill(std::begin(entry.answers), std::end(entry.answers), 0);
+        entry.seenIndex = entry.object->getUserIndex();
+        if (entry.watched) entry.seen = *entry.watched;
+    }
+    std::uint8_t& answer = entry.answers[kind];
+    if (!answer) answer = Accepts(entry, callback) ? 1 : 2;
+    return answer == 1;
 }
 
-void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, const BroadphaseRay& broadphase,
-                            btCollisionWorld::RayResultCallback& callback, bool triggers) {
+void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback) {
+    LazyBroadphaseRay broadphase(from, to);
+    if (!items_.empty()) RayTest(from, to, broadphase, callback);
+}
+
+void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroadphaseRay& broadphase,
+                            btCollisionWorld::RayResultCallback& callback, bool triggers, int kind) {
     if (items_.empty()) return;
     NextQuery();
     const Ray ray(from, to);
-    // A mesh's triangles are tried whether or not Bullet's broadphase would offer it, and a
-    // hit is reported only if it would: the same hits, the broadphase asked far less often.
+    // Whether Bullet's broadphase would offer an object is asked only once one of its items is
+    // tried (a shape) or hit (a mesh triangle): the same hits, the broadphase asked far less often.
     auto accept = [&](std::uint32_t index) {
         Entry& entry = entries_[index];
         if (entry.stamp == stamp_) return entry.accepted;
         entry.stamp = stamp_;
-        entry.accepted = Accepts(entry, callback) && (entry.mesh || broadphase.Offers(*entry.object));
+        entry.accepted = kind >= 0 ? Answer(entry, kind, callback) : Accepts(entry, callback);
         return entry.accepted;
     };
     // A triangle's hit lies within its bounds, so those nearer than the nearest hit are left
@@ -500,10 +545,18 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&
     return false;
 }
 
-void StaticRayGrid::TestItem(const Item& item, const Ray& ray, const BroadphaseRay& broadphase,
+void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
                              btCollisionWorld::RayResultCallback& callback) {
     Entry& entry = entries_[item.entry];
+    auto offered = [&] {
+        if (entry.offerStamp != stamp_) {
+            entry.offerStamp = stamp_;
+            entry.offered = (*broadphase).Offers(*entry.object);
+        }
+        return entry.offered;
+    };
     if (item.triangle < 0) {
+        if (!offered()) return;
         if (exactBoxes_ && BoxRayCast::Cast(*entry.object, ray.from, ray.to, callback)) return;
         const btTransform fromFrame(btMatrix3x3::getIdentity(), ray.from), toFrame(btMatrix3x3::getIdentity(), ray.to);
         btCollisionWorld::rayTestSingle(fromFrame, toFrame, entry.object, entry.object->getCollisionShape(),
@@ -513,19 +566,23 @@ void StaticRayGrid::TestItem(const Item& item, const Ray& ray, const BroadphaseR
     if (entry.localStamp != stamp_) {
         // The mesh's own frame, as Bullet's mesh ray cast works there.
         entry.localStamp = stamp_;
-        entry.localFrom = entry.toLocal * ray.from;
-        entry.localTo = entry.toLocal * ray.to;
+        // At the identity the frame's sums would give back each finite coordinate (a zero's
+        // sign aside, which no crossing's sums can tell).
+        const btVector3 sum = ray.from + ray.to;
+        if (entry.identity && std::isfinite(sum.x() + sum.y() + sum.z())) {
+            entry.localFrom = ray.from;
+            entry.localTo = ray.to;
+        } else {
+            entry.localFrom = entry.toLocal * ray.from;
+            entry.localTo = entry.toLocal * ray.to;
+        }
     }
     float fraction;
     btVector3 normal;
     if (!CrossTriangle(triangles_[item.id], entry.localFrom, entry.localTo, callback.m_flags,
                        callback.m_closestHitFraction, fraction, normal))
         return;
-    if (entry.offerStamp != stamp_) {
-        entry.offerStamp = stamp_;
-        entry.offered = broadphase.Offers(*entry.object);
-    }
-    if (!entry.offered) return;
+    if (!offered()) return;
     // Reported as Bullet's mesh ray cast reports: part 0, the triangle's index, a world normal.
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = 0;

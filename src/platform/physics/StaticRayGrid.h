@@ -3,7 +3,9 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /// A ground-plan grid over static collision objects for short ray casts: each triangle of a
@@ -52,6 +54,34 @@ public:
         bool Offers(const btCollisionObject& object, const btVector3& shapeLow, const btVector3& shapeHigh) const;
     };
 
+    /// A BroadphaseRay made only when something asks for it: most rays never do.
+    class LazyBroadphaseRay {
+    public:
+        LazyBroadphaseRay(const btVector3& from, const btVector3& to) : from_(from), to_(to) {}
+        const BroadphaseRay& operator*() {
+            if (!ray_) ray_.emplace(from_, to_);
+            return *ray_;
+        }
+
+    private:
+        btVector3 from_, to_;
+        std::optional<BroadphaseRay> ray_;
+    };
+
+    /// What a kind of query's needsCollision answers depend on besides the indexed object, its
+    /// user index and its watched value (see Watch): queries of one kind share remembered answers.
+    using QueryKind = std::array<std::int32_t, 4>;
+    /// The slot that remembers `kind`'s answers, -1 when too many kinds are in use.
+    int KindSlot(const QueryKind& kind) {
+        // Rays of one kind mostly come together (the wheels, then the sensors).
+        return lastKind_ >= 0 && kinds_[static_cast<size_t>(lastKind_)] == kind ? lastKind_ : FindKind(kind);
+    }
+    /// Forgets every remembered answer (something they depend on changed).
+    void ForgetAnswers();
+    /// Answers about `entry` are asked again whenever `*value` changes; `value` must live while
+    /// the entry does (until it is dropped or the grid rebuilt).
+    void Watch(int entry, const int* value);
+
     /// A mesh triangle in its object's frame (m), with the sums of Bullet's ray test that
     /// depend on it alone.
     struct Triangle {
@@ -66,10 +96,12 @@ public:
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
-    /// The same, with the segment's broadphase ray made already; with `triggers` false,
+    /// The same, with the segment's broadphase ray (made if needed); with `triggers` false,
     /// triggers are passed without asking the callback (for one that refuses them all).
-    void RayTest(const btVector3& from, const btVector3& to, const BroadphaseRay& broadphase,
-                 btCollisionWorld::RayResultCallback& callback, bool triggers = true);
+    /// With `kind` a slot from KindSlot, whose answers the callback gives, they are asked once
+    /// per object, not once per query.
+    void RayTest(const btVector3& from, const btVector3& to, LazyBroadphaseRay& broadphase,
+                 btCollisionWorld::RayResultCallback& callback, bool triggers = true, int kind = -1);
     /// Whether a sphere of `radius` (m) swept from `from` to `to` may touch an indexed object
     /// that `filter`'s needsCollision accepts; false means a sweep surely finds nothing here.
     bool MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -83,6 +115,7 @@ public:
     bool MayOverlap(int entry, const btVector3& low, const btVector3& high) const;
 
 private:
+    static constexpr int kKinds = 16;  // kinds of query whose answers are remembered at once
     struct Entry {
         btCollisionObject* object = nullptr;  // null once dropped
         btTransform toLocal;                  // world to the object's frame
@@ -94,7 +127,13 @@ private:
         // query only once one of its triangles is tried, or hit.
         std::uint32_t localStamp = 0, offerStamp = 0;
         bool offered = false;
+        bool identity = false;  // a mesh unmoved at the origin, whose frame changes no finite point
         btVector3 localFrom, localTo;
+        // Remembered needsCollision answers per kind of query: 0 not asked, 1 yes, 2 no. They
+        // hold while the object's user index and the watched value stay as they were.
+        std::uint8_t answers[kKinds] = {};
+        const int* watched = nullptr;
+        int seen = 0, seenIndex = 0;
     };
     struct Item {
         float low[3], high[3];  // world bounds, a little wider than the shape (m)
@@ -119,8 +158,10 @@ private:
     bool ForRuns(const btVector3& low, const btVector3& high, Visit&& visit) const;
     template <bool Widened, typename Accept, typename Reach, typename Hit>
     bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit);
-    void TestItem(const Item& item, const Ray& ray, const BroadphaseRay& broadphase,
+    void TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
                   btCollisionWorld::RayResultCallback& callback);
+    int FindKind(const QueryKind& kind);
+    bool Answer(Entry& entry, int kind, const btCollisionWorld::RayResultCallback& callback);
     static void LeaflessBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
     template <typename Callback>
     static bool Accepts(const Entry& entry, const Callback& callback);
@@ -143,5 +184,7 @@ private:
     int columns_ = 0, rows_ = 0;
     int dropped_ = 0;
     std::uint32_t stamp_ = 0;
+    std::vector<QueryKind> kinds_;  // slot by slot
+    int lastKind_ = -1;
     bool exactBoxes_ = true;
 };
