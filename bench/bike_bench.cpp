@@ -76,13 +76,14 @@ void Report(benchmark::State& state, long allocationsBefore) {
 }
 
 // How the pack's cruising speeds are set: pole fastest, so it spreads out; all alike, so it
-// rides together; or the back fastest, so it runs into itself.
-enum class Pack { Spread, Together, BackFastest };
+// rides together (at two paces); or the back fastest, so it runs into itself.
+enum class Pack { Spread, Together, TogetherFaster, BackFastest };
 
 float Cruise(Pack pack, int slot) {
     const auto i = static_cast<float>(slot);
     switch (pack) {
         case Pack::Together: return 112;
+        case Pack::TogetherFaster: return 116;
         case Pack::BackFastest: return 100 + 2 * i;
         default: return 122 - 2 * i;
     }
@@ -227,14 +228,16 @@ void BareBullet(benchmark::State& state, const char* track) {
 // Side by side in one run, so the ratio compares like with like on this machine. The bikes'
 // pack crashes now and then, so their cost varies along a race and from one race to another:
 // every run measures the same 400 s of the same races (a few laps) instead of however many
-// steps fill a time, and three packs are raced on each track.
+// steps fill a time, and four packs are raced on each track.
 BENCHMARK_CAPTURE(BareBullet, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(RuntimeBoxes, Docklands, "Docklands")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BikesRacing, Docklands, "Docklands", Pack::Spread)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BikesRacing, DocklandsTogether, "Docklands", Pack::Together)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, DocklandsTogetherFaster, "Docklands", Pack::TogetherFaster)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BikesRacing, DocklandsBackFastest, "Docklands", Pack::BackFastest)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BareBullet, Forest, "Forest")->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(RuntimeBoxes, Forest, "Forest")->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BikesRacing, Forest, "Forest", Pack::Spread)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BikesRacing, ForestTogether, "Forest", Pack::Together)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
+BENCHMARK_CAPTURE(BikesRacing, ForestTogetherFaster, "Forest", Pack::TogetherFaster)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
 BENCHMARK_CAPTURE(BikesRacing, ForestBackFastest, "Forest", Pack::BackFastest)->Unit(benchmark::kMicrosecond)->Iterations(kMeasured);
