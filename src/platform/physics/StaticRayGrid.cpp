@@ -15,7 +15,7 @@
 namespace {
 constexpr float kCell = 4.0f;           // m: a wheel's ray mostly stays in one cell
 constexpr int kMostCells = 1 << 20;     // the cell size doubles until the grid fits
-constexpr int kWideItem = 4096;         // cells an item may cover before every ray tests it (the ground's big triangles fit)
+constexpr int kWideItem = 4096;         // cells an item may cover before every ray tests it (a scene's big boxes fit)
 constexpr float kSlack = 0.01f;         // m added round a ray's cells, against rounding
 constexpr float kMargin = 1e-3f;        // m added round each item's bounds
 constexpr float kEdgeMargin = 2e-4f;    // share of a triangle's size its edge test may reach past it
