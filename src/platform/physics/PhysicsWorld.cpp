@@ -115,7 +115,7 @@ PhysicsWorld* PhysicsWorld::Existing() { return current.get(); }
 void PhysicsWorld::Step(float seconds) {
     Refresh();
     BeforeStep(seconds);
-    for (WheelCollider* wheel : wheels_) wheel->Simulate(seconds);
+    SimulateWheels(seconds);
     dynamics_->stepSimulation(seconds, 0);  // exactly one step of exactly `seconds`
     AfterStep();
     contacts_.Collect(*dispatcher_);
@@ -681,6 +681,31 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 };
 }  // namespace
 
+namespace {
+// The box round a ray that anything it may hit meets, past the rounding of Bullet's ray–box sums.
+void RayBounds(const btVector3& from, const btVector3& to, btVector3& low, btVector3& high) {
+    low = from;
+    high = from;
+    low.setMin(to);
+    high.setMax(to);
+    const btVector3 reach = (high - low).absolute() + from.absolute();
+    const btScalar slack = kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z());
+    low -= btVector3(slack, slack, slack);
+    high += btVector3(slack, slack, slack);
+}
+
+bool FillHit(const NearestHit& nearest, const Vector3& origin, const Vector3& unit, float maxDistance,
+             RaycastHit& hit) {
+    if (!nearest.collider) return false;
+    hit.distance = nearest.m_closestHitFraction * maxDistance;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = FromBullet(nearest.normal.normalized());
+    hit.collider = nearest.collider;
+    hit.rigidbody = nearest.collider->attachedRigidbody();
+    return true;
+}
+}  // namespace
+
 // Bullet's rayTest without its tree walks: the static grid, then each moving thing whose
 // bounds the ray meets, through the same callback and the same per-object tests. Without
 // `triggers` the callback refuses every trigger, so none is offered to it; nor are `skip`
@@ -690,13 +715,8 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     if (moversStale_) CollectMovers();
     StaticRayGrid::LazyBroadphaseRay broadphase(from, to);
     staticRays_.RayTest(from, to, broadphase, callback, triggers, kind);
-    btVector3 low = from, high = from;
-    low.setMin(to);
-    high.setMax(to);
-    const btVector3 reach = (high - low).absolute() + from.absolute();
-    const btScalar slack = kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z());
-    low -= btVector3(slack, slack, slack);
-    high += btVector3(slack, slack, slack);
+    btVector3 low, high;
+    RayBounds(from, to, low, high);
     // Only a hit can make the nearest fraction 0, after which nothing more is looked at.
     if (callback.m_closestHitFraction == 0) return;
     for (btCollisionObject* object : triggers ? movers_ : solidMovers_) {
@@ -704,28 +724,55 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
         StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
         if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
         if (object == skip || object == skipToo) continue;
-        if (!(*broadphase).Offers(*object)) continue;  // Bullet's own cull
-        if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
-        if (!exactBoxRays_ || !BoxRayCast::Cast(*object, from, to, callback)) {
-            const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
-            btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), callback);
-        }
-        if (callback.m_closestHitFraction == 0) return;
+        if (RayTestMover(from, to, *object, callback, broadphase)) return;
     }
+}
+
+// The moving half of RayTest for a wheel's ray, over `movers`, which hold every mover but the
+// wheel's body whose bounds the ray's meet.
+void PhysicsWorld::RayTestMovers(const btVector3& from, const btVector3& to,
+                                 btCollisionWorld::RayResultCallback& callback,
+                                 StaticRayGrid::LazyBroadphaseRay& broadphase,
+                                 std::span<btCollisionObject* const> movers) {
+    if (callback.m_closestHitFraction == 0 || movers.empty()) return;
+    btVector3 low, high;
+    RayBounds(from, to, low, high);
+    for (btCollisionObject* object : movers) {
+        btVector3 leafLow, leafHigh;
+        StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
+        if (TestAabbAgainstAabb2(low, high, leafLow, leafHigh) && RayTestMover(from, to, *object, callback, broadphase))
+            return;
+    }
+}
+
+// Offers a mover near the ray to `callback` as Bullet would; true once nothing can come nearer.
+bool PhysicsWorld::RayTestMover(const btVector3& from, const btVector3& to, btCollisionObject& object,
+                                btCollisionWorld::RayResultCallback& callback,
+                                StaticRayGrid::LazyBroadphaseRay& broadphase) {
+    if (!(*broadphase).Offers(object)) return false;  // Bullet's own cull
+    if (!object.getBroadphaseHandle() || !callback.needsCollision(object.getBroadphaseHandle())) return false;
+    if (!exactBoxRays_ || !BoxRayCast::Cast(object, from, to, callback)) {
+        const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+        btCollisionWorld::rayTestSingle(fromFrame, toFrame, &object, object.getCollisionShape(),
+                                        object.getWorldTransform(), callback);
+    }
+    return callback.m_closestHitFraction == 0;
 }
 
 // The grid's slot for rays asking what `nearest` asks of a static collider: whether it is a
 // trigger they pass, its layer in their mask, and the layer matrix between it and their body.
 int PhysicsWorld::RayKind(const btCollisionWorld::RayResultCallback& nearest) {
     const auto& asking = static_cast<const NearestHit&>(nearest);
+    return RayKind(asking.self, static_cast<int>(asking.mask), asking.triggers);
+}
+
+int PhysicsWorld::RayKind(const btCollisionObject* self, int mask, bool triggers) {
     if (Physics::layerMatrixVersion() != answersVersion_) {
         staticRays_.ForgetAnswers();
         answersVersion_ = Physics::layerMatrixVersion();
     }
-    const btCollisionObject* self = asking.self;
     return staticRays_.KindSlot({self ? self->getCollisionFlags() : -1, self ? self->getUserIndex() : 0,
-                                 static_cast<std::int32_t>(asking.mask), asking.triggers});
+                                 static_cast<std::int32_t>(mask), triggers});
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
@@ -740,11 +787,85 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     if (passed && passed->inWorld_) nearest.passed = passed->body_.get();
     if (fastRays_) RayTest(from, to, nearest, hitTriggers, selfObject, nearest.passed, RayKind(nearest));
     else dynamics_->rayTest(from, to, nearest);
-    if (!nearest.collider) return false;
-    hit.distance = nearest.m_closestHitFraction * maxDistance;
-    hit.point = origin + unit * hit.distance;
-    hit.normal = FromBullet(nearest.normal.normalized());
-    hit.collider = nearest.collider;
-    hit.rigidbody = nearest.collider->attachedRigidbody();
-    return true;
+    return FillHit(nearest, origin, unit, maxDistance, hit);
+}
+
+// Every wheel's ray is aimed before any wheel pushes: nothing moves before Bullet's step, so
+// what may lie near a body's wheels is listed once for all of them.
+void PhysicsWorld::SimulateWheels(float seconds) {
+    AimWheels();
+    for (WheelCollider* wheel : wheels_) {
+        RaycastHit ground;
+        const bool touching = wheel->aimed_ && CastWheel(*wheel, ground);
+        wheel->Simulate(seconds, touching ? &ground : nullptr);
+    }
+}
+
+// Each wheel's ray as Raycast would set it up, its body's group widened to take it in.
+void PhysicsWorld::AimWheels() {
+    wheelGroups_.clear();
+    for (WheelCollider* wheel : wheels_) {
+        wheel->rayGroup_ = -1;
+        if (!wheel->AimRay()) continue;
+        wheel->rayDir_ = (-wheel->rayUp_).normalized();
+        wheel->rayReach_ = std::min(wheel->radius + wheel->suspensionDistance, kLongestRay);
+        if (wheel->rayDir_ == Vector3::zero() || !(wheel->rayReach_ > 0)) continue;
+        const btVector3 from = ToBullet(wheel->rayOrigin_), to = ToBullet(wheel->rayOrigin_ + wheel->rayDir_ * wheel->rayReach_);
+        // A body's wheels mostly come one after the other.
+        if (wheelGroups_.empty() || wheelGroups_.back().body != wheel->body_) NewWheelGroup(wheel->body_);
+        WheelGroup& group = wheelGroups_.back();
+        group.low.setMin(from);
+        group.low.setMin(to);
+        group.high.setMax(from);
+        group.high.setMax(to);
+        wheel->rayGroup_ = static_cast<int>(wheelGroups_.size() - 1);
+    }
+    if (fastRays_) ListWheelMovers();
+}
+
+// A body whose wheels come apart in the list gets a group for each run of them.
+void PhysicsWorld::NewWheelGroup(const Rigidbody* body) {
+    const btCollisionObject* self = body->inWorld_ ? body->body_.get() : nullptr;
+    const btVector3 far(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    wheelGroups_.push_back({body, self, far, -far, fastRays_ ? RayKind(self, Physics::kAllLayers, false) : -1, 0, 0});
+}
+
+// A mover clear of a group's box, widened past every slack RayBounds gives its rays, is clear
+// of each of those rays' boxes.
+void PhysicsWorld::ListWheelMovers() {
+    if (moversStale_) CollectMovers();
+    wheelMovers_.clear();
+    moverLow_.resize(solidMovers_.size());
+    moverHigh_.resize(solidMovers_.size());
+    for (size_t i = 0; i < solidMovers_.size(); ++i)
+        StaticRayGrid::BroadphaseBounds(*solidMovers_[i], moverLow_[i], moverHigh_[i]);
+    for (WheelGroup& group : wheelGroups_) {
+        btVector3 farthest = group.low.absolute();
+        farthest.setMax(group.high.absolute());
+        const btVector3 reach = (group.high - group.low) + farthest;
+        const btScalar slack = 2 * (kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z()));
+        const btVector3 low = group.low - btVector3(slack, slack, slack);
+        const btVector3 high = group.high + btVector3(slack, slack, slack);
+        group.first = static_cast<std::uint32_t>(wheelMovers_.size());
+        for (size_t i = 0; i < solidMovers_.size(); ++i)
+            if (solidMovers_[i] != group.self && TestAabbAgainstAabb2(low, high, moverLow_[i], moverHigh_[i]))
+                wheelMovers_.push_back(solidMovers_[i]);
+        group.count = static_cast<std::uint32_t>(wheelMovers_.size()) - group.first;
+    }
+}
+
+// Raycast's answer for the wheel's ray: every layer, no triggers, passing its own body.
+bool PhysicsWorld::CastWheel(const WheelCollider& wheel, RaycastHit& hit) {
+    if (wheel.rayGroup_ < 0) return false;
+    const WheelGroup& group = wheelGroups_[static_cast<size_t>(wheel.rayGroup_)];
+    const btVector3 from = ToBullet(wheel.rayOrigin_), to = ToBullet(wheel.rayOrigin_ + wheel.rayDir_ * wheel.rayReach_);
+    NearestHit nearest(*this, group.self, Physics::kAllLayers, false);
+    if (fastRays_) {
+        StaticRayGrid::LazyBroadphaseRay broadphase(from, to);
+        staticRays_.RayTest(from, to, broadphase, nearest, false, group.kind);
+        RayTestMovers(from, to, nearest, broadphase, {wheelMovers_.data() + group.first, group.count});
+    } else {
+        dynamics_->rayTest(from, to, nearest);
+    }
+    return FillHit(nearest, wheel.rayOrigin_, wheel.rayDir_, wheel.rayReach_, hit);
 }

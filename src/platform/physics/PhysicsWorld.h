@@ -5,7 +5,9 @@
 #include "platform/physics/StaticRayGrid.h"
 #include "platform/runtime/PhysicsHook.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class btBroadphaseInterface;
@@ -123,7 +125,17 @@ private:
     Rigidbody* OwnerOf(Collider* collider) const;
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
                  bool triggers, const btCollisionObject* skip, const btCollisionObject* skipToo, int kind);
+    void RayTestMovers(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
+                       StaticRayGrid::LazyBroadphaseRay& broadphase, std::span<btCollisionObject* const> movers);
+    bool RayTestMover(const btVector3& from, const btVector3& to, btCollisionObject& object,
+                      btCollisionWorld::RayResultCallback& callback, StaticRayGrid::LazyBroadphaseRay& broadphase);
     int RayKind(const btCollisionWorld::RayResultCallback& nearest);
+    int RayKind(const btCollisionObject* self, int mask, bool triggers);
+    void SimulateWheels(float seconds);
+    void AimWheels();
+    void NewWheelGroup(const Rigidbody* body);
+    void ListWheelMovers();
+    bool CastWheel(const WheelCollider& wheel, RaycastHit& hit);
     void CollectMovers();
     void MarkPending(Collider* collider);
     void ForgetRays(Collider* collider);
@@ -145,6 +157,17 @@ private:
     std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
     std::vector<btCollisionObject*> solidMovers_;  // those of them that are no triggers, in the same order
     std::vector<btCollisionObject*> sweepNear_;    // the grid's objects near a sweep's path
+    // A body's wheels in this step: their rays together, and the movers their bounds may meet.
+    struct WheelGroup {
+        const Rigidbody* body;
+        const btCollisionObject* self;
+        btVector3 low, high;
+        int kind;
+        std::uint32_t first, count;  // in wheelMovers_
+    };
+    std::vector<WheelGroup> wheelGroups_;
+    std::vector<btCollisionObject*> wheelMovers_;
+    std::vector<btVector3> moverLow_, moverHigh_;  // solidMovers_' bounds while the wheels cast
     unsigned answersVersion_ = 0;            // the layer matrix the grid's remembered answers were given under
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
     bool moversStale_ = true;

@@ -88,18 +88,25 @@ float WheelCollider::Load(float travel, float closingSpeed) const {
     return std::max(0.0f, suspensionSpring.spring * (travel - rest) + suspensionSpring.damper * closingSpeed);
 }
 
-void WheelCollider::Simulate(float seconds) {
+bool WheelCollider::AimRay() {
+    aimed_ = body_ && isActiveAndEnabled();
+    if (!aimed_) return false;
+    rayUp_ = transform()->up();
+    rayOrigin_ = transform()->TransformPoint(center);
+    return true;
+}
+
+void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
     grounded_ = false;
-    if (!body_ || !isActiveAndEnabled()) return SpinFreely(seconds);
-    Transform* t = transform();
-    Vector3 up = t->up();
-    float reach = radius + suspensionDistance;
-    RaycastHit ground;
-    if (!PhysicsWorld::Instance().Raycast(t->TransformPoint(center), -up, reach, Physics::kAllLayers, false,
-                                          body_, ground)) {
+    if (!aimed_) return SpinFreely(seconds);
+    if (!hit) {
         hit_ = {};
         return SpinFreely(seconds);
     }
+    const RaycastHit& ground = *hit;
+    Transform* t = transform();
+    Vector3 up = rayUp_;
+    float reach = radius + suspensionDistance;
     grounded_ = true;
     hitDistance_ = ground.distance;
     Vector3 velocity = body_->GetPointVelocity(ground.point);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/RaycastHit.h"
 #include "platform/physics/WheelFrictionCurve.h"
 #include "platform/physics/WheelHit.h"
 #include "platform/runtime/Component.h"
@@ -61,8 +62,11 @@ private:
     void Detach();
     void Forget(const Collider* collider);
     void Forget(const Rigidbody* body);
-    /// One fixed step of `seconds`, before Bullet's: suspension, tyre forces and spin.
-    void Simulate(float seconds);
+    /// Sets up this step's ground ray; false when the wheel casts none (no body, or disabled).
+    bool AimRay();
+    /// One fixed step of `seconds`, before Bullet's: suspension, tyre forces and spin, on
+    /// what the aimed ray met (`ground`, null when nothing).
+    void Simulate(float seconds, const RaycastHit* ground);
     float Inertia() const;
     float Load(float travel, float closingSpeed) const;
     float Grip(const Vector3& velocity, float load, float seconds);
@@ -77,4 +81,9 @@ private:
     int wheelsOnBody_ = 1;
     bool grounded_ = false;
     bool registered_ = false;
+    // This step's ground ray (m), aimed before any wheel pushes; the world finishes it.
+    Vector3 rayOrigin_, rayUp_, rayDir_;
+    float rayReach_ = 0;
+    int rayGroup_ = -1;  // the world's list of what may be near the body; -1 when the ray meets nothing
+    bool aimed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/runtime/Mathf.h"
 
@@ -199,4 +200,28 @@ TEST_F(WheelTest, StaysCalmUnderFullThrottleThenFullBrakeForLightAndHeavyWheels)
         Object::Destroy(road->gameObject());
         Steps(1);
     }
+}
+
+// A front wheel on a loose plank and a box just beside the rear wheel: what a wheel may meet
+// besides the road is found the same through the ray grid as through Bullet's own rayTest.
+TEST_F(WheelTest, RidesOnAnotherBodyAlikeOnEitherRayPath) {
+    auto ride = [this](bool fast) {
+        PhysicsWorld::Instance().setFastRays(fast);
+        PhysicsWorld::Instance().setExactBoxRays(false);  // Bullet's own answers for boxes too
+        Build();
+        Rigidbody* plank = MakeBox({0, 0.1f, 0.7f}, 400, {2, 0.2f, 0.6f}, "Plank");
+        Rigidbody* beside = MakeBox({0.6f, 0.5f, -0.7f}, 50, {0.4f, 1, 0.4f}, "Beside");
+        rear->motorTorque = 60;  // creeps forward, the front wheel staying on the plank
+        std::vector<float> poses = PosesOverSteps({body, plank, beside}, 60);
+        EXPECT_EQ(Hit(front).collider, plank->GetComponent<BoxCollider>()) << fast;
+        EXPECT_EQ(Hit(rear).collider, road) << fast;
+        for (Rigidbody* r : {body, plank, beside}) Object::Destroy(r->gameObject());
+        Object::Destroy(road->gameObject());
+        Steps(1);
+        return poses;
+    };
+    std::vector<float> bullet = ride(false);
+    std::vector<float> fast = ride(true);
+    ASSERT_EQ(bullet.size(), fast.size());
+    for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(bullet[i], fast[i]) << i;
 }
