@@ -7,6 +7,8 @@
 #include "platform/runtime/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -113,7 +115,14 @@ void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
     if (ground.rigidbody) velocity -= ground.rigidbody->GetPointVelocity(ground.point);
     // Past full travel the spring keeps stiffening: a hard landing is caught, not tunnelled.
     float load = Load(reach - ground.distance, -Vector3::Dot(velocity, up));
-    Vector3 heading = t->rotation() * Quaternion::AngleAxis(steerAngle, Vector3::up()) * Vector3::forward();
+    // A rear wheel never steers, and a front one mostly holds its angle a while.
+    // Compared bit for bit: -0 and NaN turn otherwise than 0 does.
+    if (!steerKnown_ || std::bit_cast<std::uint32_t>(steerAngle) != std::bit_cast<std::uint32_t>(steeredAt_)) {
+        steer_ = Quaternion::AngleAxis(steerAngle, Vector3::up());
+        steeredAt_ = steerAngle;
+        steerKnown_ = true;
+    }
+    Vector3 heading = t->rotation() * steer_ * Vector3::forward();
     hit_ = {ground.point, ground.normal, Vector3::ProjectOnPlane(heading, ground.normal).normalized(), {}, load,
             0, 0, ground.collider};
     hit_.sidewaysDir = Vector3::Cross(ground.normal, hit_.forwardDir);

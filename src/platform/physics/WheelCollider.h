@@ -86,4 +86,7 @@ private:
     float rayReach_ = 0;
     int rayGroup_ = -1;  // the world's list of what may be near the body; -1 when the ray meets nothing
     bool aimed_ = false;
+    Quaternion steer_;  // the turn of steeredAt_ (degrees) about the wheel's up axis
+    float steeredAt_ = 0;
+    bool steerKnown_ = false;
 };
