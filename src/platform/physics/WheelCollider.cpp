@@ -163,6 +163,8 @@ void WheelCollider::SpinFreely(float seconds) {
     float inertia = Inertia();
     spin_ += motorTorque / inertia * seconds;
     spin_ = Towards0(spin_, (std::max(0.0f, brakeTorque) + wheelDampingRate * std::abs(spin_)) / inertia * seconds);
-    spinAngle_ = std::fmod(spinAngle_ + spin_ * seconds * kRadiansToDegrees, 360.0f);
+    spinAngle_ += spin_ * seconds * kRadiansToDegrees;
+    // fmod gives back any angle under a turn as it stands: most steps need no call.
+    if (!(std::abs(spinAngle_) < 360.0f)) spinAngle_ = std::fmod(spinAngle_, 360.0f);
     if (spinAngle_ < 0) spinAngle_ += 360.0f;
 }
