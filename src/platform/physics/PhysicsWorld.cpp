@@ -715,8 +715,14 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     if (moversStale_) CollectMovers();
     StaticRayGrid::LazyBroadphaseRay broadphase(from, to);
     staticRays_.RayTest(from, to, broadphase, callback, triggers, kind);
-    btVector3 low, high;
-    RayBounds(from, to, low, high);
+    // RayBounds and RayTestMover written out: this path is hot enough that a call costs.
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    const btVector3 reach = (high - low).absolute() + from.absolute();
+    const btScalar slack = kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z());
+    low -= btVector3(slack, slack, slack);
+    high += btVector3(slack, slack, slack);
     // Only a hit can make the nearest fraction 0, after which nothing more is looked at.
     if (callback.m_closestHitFraction == 0) return;
     for (btCollisionObject* object : triggers ? movers_ : solidMovers_) {
@@ -724,7 +730,14 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
         StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
         if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
         if (object == skip || object == skipToo) continue;
-        if (RayTestMover(from, to, *object, callback, broadphase)) return;
+        if (!(*broadphase).Offers(*object)) continue;  // Bullet's own cull
+        if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
+        if (!exactBoxRays_ || !BoxRayCast::Cast(*object, from, to, callback)) {
+            const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
+            btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback);
+        }
+        if (callback.m_closestHitFraction == 0) return;
     }
 }
 
