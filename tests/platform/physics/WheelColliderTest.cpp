@@ -202,19 +202,19 @@ TEST_F(WheelTest, StaysCalmUnderFullThrottleThenFullBrakeForLightAndHeavyWheels)
     }
 }
 
-// A front wheel on a loose plank and a box just beside the rear wheel: what a wheel may meet
+// A rear wheel on a loose plank and a box just beside the front wheel: what a wheel may meet
 // besides the road is found the same through the ray grid as through Bullet's own rayTest.
 TEST_F(WheelTest, RidesOnAnotherBodyAlikeOnEitherRayPath) {
     auto ride = [this](bool fast) {
         PhysicsWorld::Instance().setFastRays(fast);
         PhysicsWorld::Instance().setExactBoxRays(false);  // Bullet's own answers for boxes too
         Build();
-        Rigidbody* plank = MakeBox({0, 0.1f, 0.7f}, 400, {2, 0.2f, 0.6f}, "Plank");
-        Rigidbody* beside = MakeBox({0.6f, 0.5f, -0.7f}, 50, {0.4f, 1, 0.4f}, "Beside");
-        rear->motorTorque = 60;  // creeps forward, the front wheel staying on the plank
+        Rigidbody* plank = MakeBox({0, 0.1f, -0.7f}, 400, {2, 0.2f, 0.6f}, "Plank");
+        Rigidbody* beside = MakeBox({0.6f, 0.5f, 0.7f}, 50, {0.4f, 1, 0.4f}, "Beside");
+        front->brakeTorque = rear->brakeTorque = 500;  // holds still on the slope the plank makes
         std::vector<float> poses = PosesOverSteps({body, plank, beside}, 60);
-        EXPECT_EQ(Hit(front).collider, plank->GetComponent<BoxCollider>()) << fast;
-        EXPECT_EQ(Hit(rear).collider, road) << fast;
+        EXPECT_EQ(Hit(rear).collider, plank->GetComponent<BoxCollider>()) << fast;
+        EXPECT_EQ(Hit(front).collider, road) << fast;
         for (Rigidbody* r : {body, plank, beside}) Object::Destroy(r->gameObject());
         Object::Destroy(road->gameObject());
         Steps(1);
