@@ -8,17 +8,6 @@
 #include <cstring>
 #include <utility>
 
-class MeshBvh::LeafCollector : public btInternalTriangleIndexCallback {
-public:
-    explicit LeafCollector(MeshBvh& bvh) : bvh_(bvh) {}
-    void internalProcessTriangleIndex(btVector3* triangle, int part, int index) override {
-        bvh_.AddLeaf(triangle, part, index);
-    }
-
-private:
-    MeshBvh& bvh_;
-};
-
 namespace {
 int TriangleCount(const btStridingMeshInterface& mesh) {
     int count = 0;
@@ -35,6 +24,20 @@ int TriangleCount(const btStridingMeshInterface& mesh) {
 }
 }  // namespace
 
+bool MeshBvh::Readable(const btStridingMeshInterface& mesh) {
+    if (typeid(mesh) != typeid(btTriangleIndexVertexArray)) return false;
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
+        const unsigned char *vertices, *indices;
+        int vertexCount, vertexStride, indexStride, faces;
+        PHY_ScalarType vertexType, indexType;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
+                                              faces, indexType, part);
+        mesh.unLockReadOnlyVertexBase(part);
+        if (vertexType != PHY_FLOAT || indexType != PHY_INTEGER) return false;
+    }
+    return true;
+}
+
 bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax) {
     setQuantizationValues(aabbMin, aabbMax);
     quantize(empty_.low, m_bvhAabbMax, 0);
@@ -44,8 +47,7 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     leaves_.reserve(expected);
     nodes_.reserve(expected);
     boxes_.reserve(expected);
-    LeafCollector collector(*this);
-    mesh.InternalProcessAllTriangles(&collector, m_bvhAabbMin, m_bvhAabbMax);
+    EachTriangle(mesh, [this](const btVector3* triangle, int part, int index) { AddLeaf(triangle, part, index); });
     const int count = static_cast<int>(leaves_.size());
     if (count > 0 && !unindexable_) {
         m_quantizedContiguousNodes.resize(2 * count);
@@ -72,11 +74,12 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
         unindexable_ = true;
         return;
     }
-    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-    for (int corner = 0; corner < 3; ++corner) {
-        low.setMin(triangle[corner]);
-        high.setMax(triangle[corner]);
+    // What setMin / setMax from +-BT_LARGE_FLOAT give, without their branches.
+    btVector3 low, high;
+    for (int axis = 0; axis < 3; ++axis) {
+        const btScalar a = triangle[0][axis], b = triangle[1][axis], c = triangle[2][axis];
+        low[axis] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), a), b), c);
+        high[axis] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), a), b), c);
     }
     // A flat box is widened to 2 mm, as Bullet does, so that quantizing keeps it whole.
     for (int axis = 0; axis < 3; ++axis)
