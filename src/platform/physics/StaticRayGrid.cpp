@@ -1,6 +1,7 @@
 #include "platform/physics/StaticRayGrid.h"
 
 #include "platform/physics/BoxRayCast.h"
+#include "platform/physics/MeshBvh.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
@@ -48,19 +49,12 @@ bool CrossTriangle(const StaticRayGrid::Triangle& t, const btVector3& from, cons
     return true;
 }
 
-// Hands each triangle of a mesh to the grid as Bullet's mesh interface reads it.
-template <typename Add>
-struct EachTriangle : btInternalTriangleIndexCallback {
-    Add& add;
-    explicit EachTriangle(Add& a) : add(a) {}
-    void internalProcessTriangleIndex(btVector3* triangle, int, int index) override { add(triangle, index); }
-};
-
+// Whether all nine corner values are finite: a non-finite one makes the sum so; a sum that
+// only overflows just sends the corners the longer way, which gives them back the same.
 bool Finite(const btVector3* corners) {
-    for (int j = 0; j < 3; ++j)
-        for (int a = 0; a < 3; ++a)
-            if (!std::isfinite(corners[j][a])) return false;
-    return true;
+    btScalar sum = 0;
+    for (int j = 0; j < 3; ++j) sum += corners[j].x() + corners[j].y() + corners[j].z();
+    return std::isfinite(sum);
 }
 
 // How many items a shape makes at most: one per triangle of a mesh, else one.
@@ -168,23 +162,25 @@ void StaticRayGrid::AddObject(int index) {
     // Most meshes sit unmoved at the origin, where the frame's sums give back each finite
     // corner (a zero's sign aside, which the bounds lose).
     const bool unmoved = frame.getOrigin() == btVector3(0, 0, 0) && frame.getBasis() == btMatrix3x3::getIdentity();
-    auto add = [&](const btVector3* corners, int index) {
-        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
-        const bool same = unmoved && Finite(corners);
-        for (int j = 0; j < 3; ++j) {
-            btVector3 at = same ? corners[j] : frame * corners[j];
-            low.setMin(at);
-            high.setMax(at);
+    auto add = [&](const btVector3* corners, int, int index) {
+        btVector3 at[3];
+        if (unmoved && Finite(corners)) {
+            for (int j = 0; j < 3; ++j) at[j] = corners[j];
+        } else {
+            for (int j = 0; j < 3; ++j) at[j] = frame * corners[j];
+        }
+        // What setMin / setMax from +-BT_LARGE_FLOAT give, without their branches.
+        btVector3 low, high;
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
+            high[a] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
         }
         float margin = kMargin + kEdgeMargin * (high - low).length();
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - margin, item.high[a] = high[a] + margin;
         item.triangle = index;
         AddItem(item, corners);
     };
-    EachTriangle<decltype(add)> each(add);
-    const btVector3 everywhere(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface()->InternalProcessAllTriangles(&each, -everywhere,
-                                                                                                  everywhere);
+    MeshBvh::EachTriangle(*static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface(), add);
 }
 
 void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
