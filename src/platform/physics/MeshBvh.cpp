@@ -106,19 +106,16 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
 
 // Returns the box a parent merges: a node's own, or for a lone leaf its box quantized again.
 MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
+    if (end - start == 1) return PlaceLeaf(start);
     const int nodeIndex = m_curNodeIndex++;
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
-    if (end - start == 1) {
-        const Leaf& leaf = leaves_[start];
-        node = nodes_[leaf.node];
-        return boxes_[leaf.node];
-    }
     btScalar means[3];
     const int split = Split(start, end, means, SplitAxis(start, end, means));
     const int left = m_curNodeIndex;
-    const Box a = BuildTree(start, split);
+    // Half the nodes are leaves: placed here rather than by another call.
+    const Box a = split - start == 1 ? PlaceLeaf(start) : BuildTree(start, split);
     const int right = m_curNodeIndex;
-    const Box b = BuildTree(split, end);
+    const Box b = end - split == 1 ? PlaceLeaf(split) : BuildTree(split, end);
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
     Box box;
     for (int axis = 0; axis < 3; ++axis) {
@@ -131,6 +128,12 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
     if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) AddSubtreeHeaders(left, right);
     node.m_escapeIndexOrTriangleIndex = -escape;
     return box;
+}
+
+MeshBvh::Box MeshBvh::PlaceLeaf(int at) {
+    const Leaf& leaf = leaves_[at];
+    m_quantizedContiguousNodes[m_curNodeIndex++] = nodes_[leaf.node];
+    return boxes_[leaf.node];
 }
 
 // The axis of widest spread of the leaves' centres; `means` gets their mean. Sums run in

@@ -37,6 +37,7 @@ private:
     static bool Readable(const btStridingMeshInterface& mesh);
     void AddLeaf(const btVector3* triangle, int part, int index);
     Box BuildTree(int start, int end);
+    Box PlaceLeaf(int at);
     int SplitAxis(int start, int end, btScalar* means) const;
     int Split(int start, int end, const btScalar* means, int axis);
     void AddSubtreeHeaders(int left, int right);
