@@ -19,11 +19,11 @@ struct MeshArrays {
 
     MeshArrays(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, const Vector3& scale)
         : indices(triangles) {
-        points.reserve(vertices.size() * 3);
+        points.resize(vertices.size() * 3);
+        btScalar* point = points.data();
         for (const Vector3& v : vertices) {
-            points.push_back(v.x * scale.x);
-            points.push_back(v.y * scale.y);
-            points.push_back(v.z * scale.z);
+            point[0] = v.x * scale.x, point[1] = v.y * scale.y, point[2] = v.z * scale.z;
+            point += 3;
         }
         btIndexedMesh mesh;
         mesh.m_numTriangles = static_cast<int>(indices.size() / 3);
