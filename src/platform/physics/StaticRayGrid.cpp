@@ -186,8 +186,11 @@ void StaticRayGrid::AddObject(int index) {
 void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
     items_.push_back(item);
     items_.back().id = static_cast<std::uint32_t>(items_.size() - 1);
-    Triangle& sums = triangles_.emplace_back();
-    if (!triangle) return;
+    if (!triangle) {
+        triangles_.push_back(Triangle{});
+        return;
+    }
+    Triangle& sums = triangles_.emplace_back();  // every value written below
     for (int j = 0; j < 3; ++j) sums.corner[j] = triangle[j];
     // As Bullet's ray–triangle test makes them, once instead of for every ray.
     const btVector3 &v0 = triangle[0], &v1 = triangle[1], &v2 = triangle[2];
@@ -213,7 +216,7 @@ void StaticRayGrid::Bin() {
         rows_ = static_cast<int>(std::min(1e7f, (highZ - lowZ) / cell_)) + 1;
     };
     for (fit(); static_cast<long long>(columns_) * rows_ > kMostCells; fit()) cell_ *= 2;
-    std::vector<Span> spans(items_.size());
+    std::vector<Span, Unfilled<Span>> spans(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         Span& span = spans[i];
@@ -228,7 +231,7 @@ void StaticRayGrid::Bin() {
 
 // Where each cell's items and runs start, then the items and runs themselves; a run starts
 // where a cell's previous item (if any) was another object's.
-void StaticRayGrid::Fill(const std::vector<Span>& spans) {
+void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
     struct Cell {
         std::uint32_t items = 0, runs = 0;  // counts, then where the next goes
         std::uint32_t last = 0;             // entry + 1 of the cell's latest item

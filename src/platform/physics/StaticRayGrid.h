@@ -170,7 +170,7 @@ private:
     void AddObject(int entry);
     void AddItem(const Item& item, const btVector3* triangle);
     void Bin();
-    void Fill(const std::vector<Span>& spans);
+    void Fill(const std::vector<Span, Unfilled<Span>>& spans);
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
     template <typename Visit>
@@ -187,7 +187,7 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Item> items_;
-    std::vector<Triangle> triangles_;  // one per item (left empty for whole shapes)
+    std::vector<Triangle, Unfilled<Triangle>> triangles_;  // one per item (left empty for whole shapes)
     std::vector<std::uint32_t> itemStamp_;
     std::vector<Item> wide_;  // items covering too many cells to bin
     struct Run {
