@@ -68,6 +68,32 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     return count > 0 && !unindexable_;
 }
 
+namespace {
+// Three floats side by side (a fourth lane rides along unread): each lane sums as Bullet's
+// lone float does, so the quantized boxes come out bit for bit as Bullet's.
+using Lanes = btScalar __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+
+Lanes LanesOf(const btVector3& v) {
+    Lanes lanes;
+    std::memcpy(&lanes, v.m_floats, sizeof lanes);
+    return lanes;
+}
+
+// quantize()'s sums, with the same float to integer cut.
+void Quantize(unsigned short* out, Lanes point, Lanes low, Lanes scale, bool isMax) {
+    const Lanes v = (point - low) * scale;
+    const Ints q = isMax ? __builtin_convertvector(v + btScalar(1.), Ints) | 1 : __builtin_convertvector(v, Ints) & 0xfffe;
+    for (int axis = 0; axis < 3; ++axis) out[axis] = static_cast<unsigned short>(q[axis]);
+}
+
+// unQuantize()'s sums.
+Lanes Unquantize(const unsigned short* in, Lanes low, Lanes scale) {
+    const Lanes q = {btScalar(in[0]), btScalar(in[1]), btScalar(in[2]), 0};
+    return q / scale + low;
+}
+}  // namespace
+
 void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     if (part < 0 || part >= (1 << MAX_NUM_PARTS_IN_BITS) || index < 0 ||
         index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS))) {
@@ -75,32 +101,31 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
         return;
     }
     // What setMin / setMax from +-BT_LARGE_FLOAT give, without their branches.
-    btVector3 low, high;
-    for (int axis = 0; axis < 3; ++axis) {
-        const btScalar a = triangle[0][axis], b = triangle[1][axis], c = triangle[2][axis];
-        low[axis] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), a), b), c);
-        high[axis] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), a), b), c);
+    Lanes low = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT, 0}, high = -low;
+    for (int corner = 0; corner < 3; ++corner) {
+        const Lanes at = LanesOf(triangle[corner]);
+        low = at < low ? at : low;
+        high = high < at ? at : high;
     }
     // A flat box is widened to 2 mm, as Bullet does, so that quantizing keeps it whole.
-    for (int axis = 0; axis < 3; ++axis)
-        if (high[axis] - low[axis] < btScalar(0.002)) {
-            high[axis] += btScalar(0.001);
-            low[axis] -= btScalar(0.001);
-        }
+    const auto flat = high - low < btScalar(0.002);
+    high = flat ? high + btScalar(0.001) : high;
+    low = flat ? low - btScalar(0.001) : low;
+    const Lanes origin = LanesOf(m_bvhAabbMin), scale = LanesOf(m_bvhQuantization);
     btQuantizedBvhNode& node = nodes_.emplace_back();
-    quantize(node.m_quantizedAabbMin, low, 0);
-    quantize(node.m_quantizedAabbMax, high, 1);
+    Quantize(node.m_quantizedAabbMin, low, origin, scale, false);
+    Quantize(node.m_quantizedAabbMax, high, origin, scale, true);
     node.m_escapeIndexOrTriangleIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
     // Bullet's build reads a leaf's box back from its quantized form on every level; the
     // values only depend on the leaf, so they are worked out here once.
-    const btVector3 min = unQuantize(node.m_quantizedAabbMin);
-    const btVector3 max = unQuantize(node.m_quantizedAabbMax);
-    const btVector3 centre = btScalar(0.5) * (max + min);
+    const Lanes min = Unquantize(node.m_quantizedAabbMin, origin, scale);
+    const Lanes max = Unquantize(node.m_quantizedAabbMax, origin, scale);
+    const Lanes centre = (max + min) * btScalar(0.5);
     Leaf& leaf = leaves_.emplace_back();
     for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
     Box& box = boxes_.emplace_back();
-    quantize(box.low, min, 0);
-    quantize(box.high, max, 1);
+    Quantize(box.low, min, origin, scale, false);
+    Quantize(box.high, max, origin, scale, true);
     leaf.node = static_cast<int>(nodes_.size()) - 1;
 }
 
