@@ -8,17 +8,6 @@
 #include <cstring>
 #include <utility>
 
-class MeshBvh::LeafCollector : public btInternalTriangleIndexCallback {
-public:
-    explicit LeafCollector(MeshBvh& bvh) : bvh_(bvh) {}
-    void internalProcessTriangleIndex(btVector3* triangle, int part, int index) override {
-        bvh_.AddLeaf(triangle, part, index);
-    }
-
-private:
-    MeshBvh& bvh_;
-};
-
 namespace {
 int TriangleCount(const btStridingMeshInterface& mesh) {
     int count = 0;
@@ -35,6 +24,20 @@ int TriangleCount(const btStridingMeshInterface& mesh) {
 }
 }  // namespace
 
+bool MeshBvh::Readable(const btStridingMeshInterface& mesh) {
+    if (typeid(mesh) != typeid(btTriangleIndexVertexArray)) return false;
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
+        const unsigned char *vertices, *indices;
+        int vertexCount, vertexStride, indexStride, faces;
+        PHY_ScalarType vertexType, indexType;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
+                                              faces, indexType, part);
+        mesh.unLockReadOnlyVertexBase(part);
+        if (vertexType != PHY_FLOAT || indexType != PHY_INTEGER) return false;
+    }
+    return true;
+}
+
 bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax) {
     setQuantizationValues(aabbMin, aabbMax);
     quantize(empty_.low, m_bvhAabbMax, 0);
@@ -44,8 +47,7 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     leaves_.reserve(expected);
     nodes_.reserve(expected);
     boxes_.reserve(expected);
-    LeafCollector collector(*this);
-    mesh.InternalProcessAllTriangles(&collector, m_bvhAabbMin, m_bvhAabbMax);
+    EachTriangle(mesh, [this](const btVector3* triangle, int part, int index) { AddLeaf(triangle, part, index); });
     const int count = static_cast<int>(leaves_.size());
     if (count > 0 && !unindexable_) {
         m_quantizedContiguousNodes.resize(2 * count);
@@ -66,56 +68,79 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     return count > 0 && !unindexable_;
 }
 
+namespace {
+// Three floats side by side (a fourth lane rides along unread): each lane sums as Bullet's
+// lone float does, so the quantized boxes come out bit for bit as Bullet's.
+using Lanes = btScalar __attribute__((vector_size(16)));
+using Ints = std::int32_t __attribute__((vector_size(16)));
+
+Lanes LanesOf(const btVector3& v) {
+    Lanes lanes;
+    std::memcpy(&lanes, v.m_floats, sizeof lanes);
+    return lanes;
+}
+
+// quantize()'s sums, with the same float to integer cut.
+void Quantize(unsigned short* out, Lanes point, Lanes low, Lanes scale, bool isMax) {
+    const Lanes v = (point - low) * scale;
+    const Ints q = isMax ? __builtin_convertvector(v + btScalar(1.), Ints) | 1 : __builtin_convertvector(v, Ints) & 0xfffe;
+    for (int axis = 0; axis < 3; ++axis) out[axis] = static_cast<unsigned short>(q[axis]);
+}
+
+// unQuantize()'s sums.
+Lanes Unquantize(const unsigned short* in, Lanes low, Lanes scale) {
+    const Lanes q = {btScalar(in[0]), btScalar(in[1]), btScalar(in[2]), 0};
+    return q / scale + low;
+}
+}  // namespace
+
 void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     if (part < 0 || part >= (1 << MAX_NUM_PARTS_IN_BITS) || index < 0 ||
         index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS))) {
         unindexable_ = true;
         return;
     }
-    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    btVector3 high(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    // What setMin / setMax from +-BT_LARGE_FLOAT give, without their branches.
+    Lanes low = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT, 0}, high = -low;
     for (int corner = 0; corner < 3; ++corner) {
-        low.setMin(triangle[corner]);
-        high.setMax(triangle[corner]);
+        const Lanes at = LanesOf(triangle[corner]);
+        low = at < low ? at : low;
+        high = high < at ? at : high;
     }
     // A flat box is widened to 2 mm, as Bullet does, so that quantizing keeps it whole.
-    for (int axis = 0; axis < 3; ++axis)
-        if (high[axis] - low[axis] < btScalar(0.002)) {
-            high[axis] += btScalar(0.001);
-            low[axis] -= btScalar(0.001);
-        }
+    const auto flat = high - low < btScalar(0.002);
+    high = flat ? high + btScalar(0.001) : high;
+    low = flat ? low - btScalar(0.001) : low;
+    const Lanes origin = LanesOf(m_bvhAabbMin), scale = LanesOf(m_bvhQuantization);
     btQuantizedBvhNode& node = nodes_.emplace_back();
-    quantize(node.m_quantizedAabbMin, low, 0);
-    quantize(node.m_quantizedAabbMax, high, 1);
+    Quantize(node.m_quantizedAabbMin, low, origin, scale, false);
+    Quantize(node.m_quantizedAabbMax, high, origin, scale, true);
     node.m_escapeIndexOrTriangleIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
     // Bullet's build reads a leaf's box back from its quantized form on every level; the
     // values only depend on the leaf, so they are worked out here once.
-    const btVector3 min = unQuantize(node.m_quantizedAabbMin);
-    const btVector3 max = unQuantize(node.m_quantizedAabbMax);
-    const btVector3 centre = btScalar(0.5) * (max + min);
+    const Lanes min = Unquantize(node.m_quantizedAabbMin, origin, scale);
+    const Lanes max = Unquantize(node.m_quantizedAabbMax, origin, scale);
+    const Lanes centre = (max + min) * btScalar(0.5);
     Leaf& leaf = leaves_.emplace_back();
     for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
     Box& box = boxes_.emplace_back();
-    quantize(box.low, min, 0);
-    quantize(box.high, max, 1);
+    Quantize(box.low, min, origin, scale, false);
+    Quantize(box.high, max, origin, scale, true);
     leaf.node = static_cast<int>(nodes_.size()) - 1;
 }
 
 // Returns the box a parent merges: a node's own, or for a lone leaf its box quantized again.
 MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
+    if (end - start == 1) return PlaceLeaf(start);
     const int nodeIndex = m_curNodeIndex++;
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
-    if (end - start == 1) {
-        const Leaf& leaf = leaves_[start];
-        node = nodes_[leaf.node];
-        return boxes_[leaf.node];
-    }
     btScalar means[3];
     const int split = Split(start, end, means, SplitAxis(start, end, means));
     const int left = m_curNodeIndex;
-    const Box a = BuildTree(start, split);
+    // Half the nodes are leaves: placed here rather than by another call.
+    const Box a = split - start == 1 ? PlaceLeaf(start) : BuildTree(start, split);
     const int right = m_curNodeIndex;
-    const Box b = BuildTree(split, end);
+    const Box b = end - split == 1 ? PlaceLeaf(split) : BuildTree(split, end);
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
     Box box;
     for (int axis = 0; axis < 3; ++axis) {
@@ -128,6 +153,12 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
     if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) AddSubtreeHeaders(left, right);
     node.m_escapeIndexOrTriangleIndex = -escape;
     return box;
+}
+
+MeshBvh::Box MeshBvh::PlaceLeaf(int at) {
+    const Leaf& leaf = leaves_[at];
+    m_quantizedContiguousNodes[m_curNodeIndex++] = nodes_[leaf.node];
+    return boxes_[leaf.node];
 }
 
 // The axis of widest spread of the leaves' centres; `means` gets their mean. Sums run in

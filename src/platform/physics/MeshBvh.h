@@ -1,10 +1,12 @@
 #pragma once
 
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
+#include <cstddef>
+#include <typeinfo>
 #include <vector>
-
-class btStridingMeshInterface;
 
 /// The quantized tree of a static mesh, node for node the tree Bullet's own build makes,
 /// built from bounds worked out once per triangle rather than again on every level.
@@ -17,6 +19,11 @@ public:
     /// for a mesh whose triangles the tree's leaves cannot index (none, or too many).
     bool Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax);
 
+    /// Calls visit(corners, part, index) for each triangle of `mesh` (m, mesh space, scaled),
+    /// with the values and in the order Bullet's InternalProcessAllTriangles gives them.
+    template <typename Visit>
+    static void EachTriangle(const btStridingMeshInterface& mesh, Visit&& visit);
+
 private:
     // A triangle's leaf as the build sorts it; small, since splitting moves leaves about.
     struct Leaf {
@@ -27,10 +34,10 @@ private:
     struct Box {
         unsigned short low[3], high[3];
     };
-    class LeafCollector;
-
+    static bool Readable(const btStridingMeshInterface& mesh);
     void AddLeaf(const btVector3* triangle, int part, int index);
     Box BuildTree(int start, int end);
+    Box PlaceLeaf(int at);
     int SplitAxis(int start, int end, btScalar* means) const;
     int Split(int start, int end, const btScalar* means, int axis);
     void AddSubtreeHeaders(int left, int right);
@@ -42,3 +49,42 @@ private:
     Box empty_;  // what a parent's box starts from
     bool unindexable_ = false;
 };
+
+// Our meshes hold float corners and int indices, read here straight rather than through a
+// virtual call per triangle; any other mesh (or one whose class may walk its own way) goes
+// through Bullet's walk.
+template <typename Visit>
+void MeshBvh::EachTriangle(const btStridingMeshInterface& mesh, Visit&& visit) {
+    if (!Readable(mesh)) {
+        struct Each : btInternalTriangleIndexCallback {
+            Visit& visit;
+            explicit Each(Visit& v) : visit(v) {}
+            void internalProcessTriangleIndex(btVector3* corners, int part, int index) override {
+                visit(corners, part, index);
+            }
+        } each(visit);
+        const btVector3 everywhere(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        mesh.InternalProcessAllTriangles(&each, -everywhere, everywhere);
+        return;
+    }
+    const btVector3 scale = mesh.getScaling();
+    btVector3 corners[3];
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
+        const unsigned char *vertices, *indices;
+        int vertexCount, vertexStride, indexStride, faces;
+        PHY_ScalarType vertexType, indexType;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
+                                              faces, indexType, part);
+        for (int index = 0; index < faces; ++index) {
+            const unsigned int* triangle =
+                reinterpret_cast<const unsigned int*>(indices + static_cast<std::ptrdiff_t>(index) * indexStride);
+            for (int j = 0; j < 3; ++j) {
+                const float* p = reinterpret_cast<const float*>(vertices + static_cast<std::size_t>(triangle[j]) *
+                                                                               static_cast<std::size_t>(vertexStride));
+                corners[j].setValue(p[0] * scale.x(), p[1] * scale.y(), p[2] * scale.z());
+            }
+            visit(static_cast<const btVector3*>(corners), part, index);
+        }
+        mesh.unLockReadOnlyVertexBase(part);
+    }
+}

@@ -8,6 +8,8 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
+#include <algorithm>
+
 namespace {
 // The arrays Bullet's mesh points into; a base class so it is built before the shape.
 struct MeshArrays {
@@ -17,11 +19,11 @@ struct MeshArrays {
 
     MeshArrays(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, const Vector3& scale)
         : indices(triangles) {
-        points.reserve(vertices.size() * 3);
+        points.resize(vertices.size() * 3);
+        btScalar* point = points.data();
         for (const Vector3& v : vertices) {
-            points.push_back(v.x * scale.x);
-            points.push_back(v.y * scale.y);
-            points.push_back(v.z * scale.z);
+            point[0] = v.x * scale.x, point[1] = v.y * scale.y, point[2] = v.z * scale.z;
+            point += 3;
         }
         btIndexedMesh mesh;
         mesh.m_numTriangles = static_cast<int>(indices.size() / 3);
@@ -37,14 +39,17 @@ struct MeshArrays {
     // Bullet would find the same bounds with six passes over every triangle before building
     // its tree: the corners of the vertices the triangles use, exactly.
     void PresetBounds() {
-        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        // setMin / setMax's sums without their branches (the meshes are never empty).
+        btScalar low[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+        btScalar high[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
         for (int index : indices) {
             const btScalar* p = &points[static_cast<size_t>(index) * 3];
-            const btVector3 point(p[0], p[1], p[2]);
-            low.setMin(point);
-            high.setMax(point);
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
         }
-        array.setPremadeAabb(low, high);
+        array.setPremadeAabb(btVector3(low[0], low[1], low[2]), btVector3(high[0], high[1], high[2]));
     }
 };
 

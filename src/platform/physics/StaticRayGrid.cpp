@@ -1,6 +1,7 @@
 #include "platform/physics/StaticRayGrid.h"
 
 #include "platform/physics/BoxRayCast.h"
+#include "platform/physics/MeshBvh.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
@@ -48,19 +49,12 @@ bool CrossTriangle(const StaticRayGrid::Triangle& t, const btVector3& from, cons
     return true;
 }
 
-// Hands each triangle of a mesh to the grid as Bullet's mesh interface reads it.
-template <typename Add>
-struct EachTriangle : btInternalTriangleIndexCallback {
-    Add& add;
-    explicit EachTriangle(Add& a) : add(a) {}
-    void internalProcessTriangleIndex(btVector3* triangle, int, int index) override { add(triangle, index); }
-};
-
+// Whether all nine corner values are finite: a non-finite one makes the sum so; a sum that
+// only overflows just sends the corners the longer way, which gives them back the same.
 bool Finite(const btVector3* corners) {
-    for (int j = 0; j < 3; ++j)
-        for (int a = 0; a < 3; ++a)
-            if (!std::isfinite(corners[j][a])) return false;
-    return true;
+    btScalar sum = 0;
+    for (int j = 0; j < 3; ++j) sum += corners[j].x() + corners[j].y() + corners[j].z();
+    return std::isfinite(sum);
 }
 
 // How many items a shape makes at most: one per triangle of a mesh, else one.
@@ -168,30 +162,35 @@ void StaticRayGrid::AddObject(int index) {
     // Most meshes sit unmoved at the origin, where the frame's sums give back each finite
     // corner (a zero's sign aside, which the bounds lose).
     const bool unmoved = frame.getOrigin() == btVector3(0, 0, 0) && frame.getBasis() == btMatrix3x3::getIdentity();
-    auto add = [&](const btVector3* corners, int index) {
-        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
-        const bool same = unmoved && Finite(corners);
-        for (int j = 0; j < 3; ++j) {
-            btVector3 at = same ? corners[j] : frame * corners[j];
-            low.setMin(at);
-            high.setMax(at);
+    auto add = [&](const btVector3* corners, int, int index) {
+        btVector3 at[3];
+        if (unmoved && Finite(corners)) {
+            for (int j = 0; j < 3; ++j) at[j] = corners[j];
+        } else {
+            for (int j = 0; j < 3; ++j) at[j] = frame * corners[j];
+        }
+        // What setMin / setMax from +-BT_LARGE_FLOAT give, without their branches.
+        btVector3 low, high;
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
+            high[a] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
         }
         float margin = kMargin + kEdgeMargin * (high - low).length();
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - margin, item.high[a] = high[a] + margin;
         item.triangle = index;
         AddItem(item, corners);
     };
-    EachTriangle<decltype(add)> each(add);
-    const btVector3 everywhere(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface()->InternalProcessAllTriangles(&each, -everywhere,
-                                                                                                  everywhere);
+    MeshBvh::EachTriangle(*static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface(), add);
 }
 
 void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
     items_.push_back(item);
     items_.back().id = static_cast<std::uint32_t>(items_.size() - 1);
-    Triangle& sums = triangles_.emplace_back();
-    if (!triangle) return;
+    if (!triangle) {
+        triangles_.push_back(Triangle{});
+        return;
+    }
+    Triangle& sums = triangles_.emplace_back();  // every value written below
     for (int j = 0; j < 3; ++j) sums.corner[j] = triangle[j];
     // As Bullet's ray–triangle test makes them, once instead of for every ray.
     const btVector3 &v0 = triangle[0], &v1 = triangle[1], &v2 = triangle[2];
@@ -217,7 +216,7 @@ void StaticRayGrid::Bin() {
         rows_ = static_cast<int>(std::min(1e7f, (highZ - lowZ) / cell_)) + 1;
     };
     for (fit(); static_cast<long long>(columns_) * rows_ > kMostCells; fit()) cell_ *= 2;
-    std::vector<Span> spans(items_.size());
+    std::vector<Span, Unfilled<Span>> spans(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         Span& span = spans[i];
@@ -232,7 +231,7 @@ void StaticRayGrid::Bin() {
 
 // Where each cell's items and runs start, then the items and runs themselves; a run starts
 // where a cell's previous item (if any) was another object's.
-void StaticRayGrid::Fill(const std::vector<Span>& spans) {
+void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
     struct Cell {
         std::uint32_t items = 0, runs = 0;  // counts, then where the next goes
         std::uint32_t last = 0;             // entry + 1 of the cell's latest item

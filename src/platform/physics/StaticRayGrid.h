@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 /// A ground-plan grid over static collision objects for short ray casts: each triangle of a
@@ -143,6 +145,23 @@ private:
         std::uint32_t id;       // its place in items_
     };
 
+    // Leaves an element it makes without a value uninitialised: the build writes every one.
+    template <typename T>
+    struct Unfilled : std::allocator<T> {
+        Unfilled() = default;
+        template <typename U>
+        Unfilled(const Unfilled<U>&) noexcept {}
+        template <typename U>
+        struct rebind {
+            using other = Unfilled<U>;
+        };
+        template <typename U, typename... Args>
+        void construct(U* at, Args&&... args) {
+            if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(at)) U;
+            else ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+
     struct Ray;
     struct Span {
         int c0, c1, r0, r1;  // the cells an item covers; c0 -1 for one too wide to bin
@@ -151,7 +170,7 @@ private:
     void AddObject(int entry);
     void AddItem(const Item& item, const btVector3* triangle);
     void Bin();
-    void Fill(const std::vector<Span>& spans);
+    void Fill(const std::vector<Span, Unfilled<Span>>& spans);
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
     template <typename Visit>
@@ -168,7 +187,7 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Item> items_;
-    std::vector<Triangle> triangles_;  // one per item (left empty for whole shapes)
+    std::vector<Triangle, Unfilled<Triangle>> triangles_;  // one per item (left empty for whole shapes)
     std::vector<std::uint32_t> itemStamp_;
     std::vector<Item> wide_;  // items covering too many cells to bin
     struct Run {
@@ -178,8 +197,8 @@ private:
         float low[3], high[3];      // their bounds together (m)
     };
     std::vector<std::uint32_t> cellStart_;  // each cell's runs, in runs_
-    std::vector<Run> runs_;
-    std::vector<Item> cellItems_;  // copies, cell by cell, so a ray reads one stretch of memory
+    std::vector<Run, Unfilled<Run>> runs_;
+    std::vector<Item, Unfilled<Item>> cellItems_;  // copies, cell by cell, so a ray reads one stretch of memory
     float originX_ = 0, originZ_ = 0, cell_ = 4;
     int columns_ = 0, rows_ = 0;
     int dropped_ = 0;

@@ -175,3 +175,56 @@ TEST(MeshBvh, RefusesMeshesItsLeavesCannotIndex) {
     one.addIndexedMesh(part, PHY_INTEGER);
     EXPECT_TRUE(MeshBvh().Build(one, low, high));
 }
+
+namespace {
+// Bullet's own walk: a mesh class of our own is never read straight.
+struct WalkedArray : btTriangleIndexVertexArray {};
+
+// Every triangle a walk hands over, as bytes, with its part and index.
+std::vector<unsigned char> Walk(const btStridingMeshInterface& mesh) {
+    std::vector<unsigned char> seen;
+    MeshBvh::EachTriangle(mesh, [&](const btVector3* corners, int part, int index) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(corners);
+        seen.insert(seen.end(), bytes, bytes + 3 * sizeof(btVector3));
+        for (int value : {part, index}) {
+            const auto* more = reinterpret_cast<const unsigned char*>(&value);
+            seen.insert(seen.end(), more, more + sizeof value);
+        }
+    });
+    return seen;
+}
+}  // namespace
+
+TEST(MeshBvh, ReadsTrianglesAsBulletsWalkDoes) {
+    const float nan = std::nanf("");
+    std::vector<btScalar> points = {0, 0, 0, 1, -0.0f, 0, 0, 1e30f, 2, 3, 1, 1, -2, 5, nan, 4, -1, 3};
+    // Wider strides than the data, as a mesh of interleaved vertices has.
+    std::vector<btScalar> wide;
+    for (size_t i = 0; i < points.size(); i += 3) wide.insert(wide.end(), {points[i], points[i + 1], points[i + 2], 9});
+    const std::vector<int> indices = {0, 1, 2, 3, 4, 5, 5, 5, 5, 2, 0, 4};
+    const std::vector<int> spaced = {0, 1, 2, -7, 3, 4, 5, -7};
+    auto fill = [&](btTriangleIndexVertexArray& mesh) {
+        btIndexedMesh part;
+        part.m_numTriangles = 4;
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(int);
+        part.m_numVertices = 6;
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
+        part.m_vertexStride = 3 * sizeof(btScalar);
+        mesh.addIndexedMesh(part, PHY_INTEGER);
+        part.m_numTriangles = 2;
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(spaced.data());
+        part.m_triangleIndexStride = 4 * sizeof(int);
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(wide.data());
+        part.m_vertexStride = 4 * sizeof(btScalar);
+        mesh.addIndexedMesh(part, PHY_INTEGER);
+        mesh.setScaling(btVector3(2.5f, -0.7f, 1.3f));
+    };
+    btTriangleIndexVertexArray straight;
+    WalkedArray walked;
+    fill(straight);
+    fill(walked);
+    const std::vector<unsigned char> ours = Walk(straight), bullets = Walk(walked);
+    EXPECT_EQ(ours.size(), 6 * (3 * sizeof(btVector3) + 2 * sizeof(int)));
+    EXPECT_TRUE(ours == bullets);
+}
