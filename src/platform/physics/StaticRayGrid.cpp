@@ -11,6 +11,10 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 
 namespace {
@@ -84,9 +88,16 @@ int CellOf(float at, int count) {
 struct StaticRayGrid::Ray {
     btVector3 from, to, dir;
     float inverse[3];
+#if defined(__SSE2__)
+    __m128 from4, inverse4;  // the same, a lane an axis (the fourth lane unused)
+#endif
 
     Ray(const btVector3& f, const btVector3& t) : from(f), to(t), dir(t - f) {
         for (int a = 0; a < 3; ++a) inverse[a] = dir[a] != 0 ? 1.0f / dir[a] : kHugeInverse;
+#if defined(__SSE2__)
+        from4 = _mm_setr_ps(from.x(), from.y(), from.z(), 0);
+        inverse4 = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0);
+#endif
     }
 
     // Whether the ray meets the bounds, widened by `widen` (m), before `reach` (a fraction
@@ -94,13 +105,35 @@ struct StaticRayGrid::Ray {
     // Only `Widened` adds `widen` (a ray's boxes are not widened: the sum would be + 0).
     template <bool Widened, typename Box>
     bool Crosses(const Box& box, float reach, float widen) const {
-        float t0 = 0, t1 = reach;
+        static_assert(offsetof(Box, high) == offsetof(Box, low) + 3 * sizeof(float), "bounds side by side");
+        float near[4], far[4];
+#if defined(__SSE2__)
+        // The three axes at once, each lane the scalar sums below; the operands of min and
+        // max are in the order that gives a NaN the same way std::min and std::max do.
+        __m128 low = _mm_loadu_ps(box.low);                    // low x y z, high x
+        __m128 high = _mm_loadu_ps(box.low + 2);               // low z, high x y z
+        high = _mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 2, 1));
+        if constexpr (Widened) {
+            low = _mm_sub_ps(low, _mm_set1_ps(widen));
+            high = _mm_add_ps(high, _mm_set1_ps(widen));
+        }
+        const __m128 ta = _mm_mul_ps(_mm_sub_ps(low, from4), inverse4);
+        const __m128 tb = _mm_mul_ps(_mm_sub_ps(high, from4), inverse4);
+        _mm_storeu_ps(near, _mm_min_ps(tb, ta));
+        _mm_storeu_ps(far, _mm_max_ps(tb, ta));
+#else
         for (int a = 0; a < 3; ++a) {
             float low = box.low[a], high = box.high[a];
             if constexpr (Widened) low -= widen, high += widen;
             float ta = (low - from[a]) * inverse[a], tb = (high - from[a]) * inverse[a];
-            t0 = std::max(t0, std::min(ta, tb));
-            t1 = std::min(t1, std::max(ta, tb));
+            near[a] = std::min(ta, tb);
+            far[a] = std::max(ta, tb);
+        }
+#endif
+        float t0 = 0, t1 = reach;
+        for (int a = 0; a < 3; ++a) {
+            t0 = std::max(t0, near[a]);
+            t1 = std::min(t1, far[a]);
         }
         return t0 <= t1;
     }
