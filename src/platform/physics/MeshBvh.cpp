@@ -8,32 +8,17 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-int TriangleCount(const btStridingMeshInterface& mesh) {
+int MeshBvh::TriangleCount(const btStridingMeshInterface& mesh) {
     int count = 0;
-    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
-        const unsigned char *vertices, *indices;
-        int vertexCount, vertexStride, indexStride, faces;
-        PHY_ScalarType vertexType, indexType;
-        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices,
-                                              indexStride, faces, indexType, part);
-        count += faces;
-        mesh.unLockReadOnlyVertexBase(part);
-    }
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) count += Part(mesh, part).faces;
     return count;
 }
-}  // namespace
 
 bool MeshBvh::Readable(const btStridingMeshInterface& mesh) {
     if (typeid(mesh) != typeid(btTriangleIndexVertexArray)) return false;
     for (int part = 0; part < mesh.getNumSubParts(); ++part) {
-        const unsigned char *vertices, *indices;
-        int vertexCount, vertexStride, indexStride, faces;
-        PHY_ScalarType vertexType, indexType;
-        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
-                                              faces, indexType, part);
-        mesh.unLockReadOnlyVertexBase(part);
-        if (vertexType != PHY_FLOAT || indexType != PHY_INTEGER) return false;
+        const Part read(mesh, part);
+        if (read.vertexType != PHY_FLOAT || read.indexType != PHY_INTEGER) return false;
     }
     return true;
 }

@@ -23,6 +23,8 @@ public:
     /// with the values and in the order Bullet's InternalProcessAllTriangles gives them.
     template <typename Visit>
     static void EachTriangle(const btStridingMeshInterface& mesh, Visit&& visit);
+    /// The number of triangles in `mesh`, all its parts together.
+    static int TriangleCount(const btStridingMeshInterface& mesh);
 
 private:
     // A triangle's leaf as the build sorts it; small, since splitting moves leaves about.
@@ -33,6 +35,21 @@ private:
     // A node's quantized box.
     struct Box {
         unsigned short low[3], high[3];
+    };
+    // One part of a mesh as Bullet hands it out, locked until the reader is done.
+    struct Part {
+        const btStridingMeshInterface& mesh;
+        int part;
+        const unsigned char *vertices = nullptr, *indices = nullptr;
+        int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
+        PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+        Part(const btStridingMeshInterface& m, int p) : mesh(m), part(p) {
+            mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices,
+                                                  indexStride, faces, indexType, part);
+        }
+        ~Part() { mesh.unLockReadOnlyVertexBase(part); }
+        Part(const Part&) = delete;
+        Part& operator=(const Part&) = delete;
     };
     static bool Readable(const btStridingMeshInterface& mesh);
     void AddLeaf(const btVector3* triangle, int part, int index);
@@ -70,21 +87,16 @@ void MeshBvh::EachTriangle(const btStridingMeshInterface& mesh, Visit&& visit) {
     const btVector3 scale = mesh.getScaling();
     btVector3 corners[3];
     for (int part = 0; part < mesh.getNumSubParts(); ++part) {
-        const unsigned char *vertices, *indices;
-        int vertexCount, vertexStride, indexStride, faces;
-        PHY_ScalarType vertexType, indexType;
-        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
-                                              faces, indexType, part);
-        for (int index = 0; index < faces; ++index) {
-            const unsigned int* triangle =
-                reinterpret_cast<const unsigned int*>(indices + static_cast<std::ptrdiff_t>(index) * indexStride);
+        const Part read(mesh, part);
+        for (int index = 0; index < read.faces; ++index) {
+            const unsigned int* triangle = reinterpret_cast<const unsigned int*>(
+                read.indices + static_cast<std::ptrdiff_t>(index) * read.indexStride);
             for (int j = 0; j < 3; ++j) {
-                const float* p = reinterpret_cast<const float*>(vertices + static_cast<std::size_t>(triangle[j]) *
-                                                                               static_cast<std::size_t>(vertexStride));
+                const float* p = reinterpret_cast<const float*>(
+                    read.vertices + static_cast<std::size_t>(triangle[j]) * static_cast<std::size_t>(read.vertexStride));
                 corners[j].setValue(p[0] * scale.x(), p[1] * scale.y(), p[2] * scale.z());
             }
             visit(static_cast<const btVector3*>(corners), part, index);
         }
-        mesh.unLockReadOnlyVertexBase(part);
     }
 }

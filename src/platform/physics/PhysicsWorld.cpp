@@ -683,7 +683,8 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
 
 namespace {
 // The box round a ray that anything it may hit meets, past the rounding of Bullet's ray–box sums.
-void RayBounds(const btVector3& from, const btVector3& to, btVector3& low, btVector3& high) {
+// Every ray asks it: inlined, as a call would cost more than the sums.
+[[gnu::always_inline]] inline void RayBounds(const btVector3& from, const btVector3& to, btVector3& low, btVector3& high) {
     low = from;
     high = from;
     low.setMin(to);
@@ -715,29 +716,16 @@ void PhysicsWorld::RayTest(const btVector3& from, const btVector3& to, btCollisi
     if (moversStale_) CollectMovers();
     StaticRayGrid::LazyBroadphaseRay broadphase(from, to);
     staticRays_.RayTest(from, to, broadphase, callback, triggers, kind);
-    // RayBounds and RayTestMover written out: this path is hot enough that a call costs.
-    btVector3 low = from, high = from;
-    low.setMin(to);
-    high.setMax(to);
-    const btVector3 reach = (high - low).absolute() + from.absolute();
-    const btScalar slack = kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z());
-    low -= btVector3(slack, slack, slack);
-    high += btVector3(slack, slack, slack);
     // Only a hit can make the nearest fraction 0, after which nothing more is looked at.
     if (callback.m_closestHitFraction == 0) return;
+    btVector3 low, high;
+    RayBounds(from, to, low, high);
     for (btCollisionObject* object : triggers ? movers_ : solidMovers_) {
         btVector3 leafLow, leafHigh;
         StaticRayGrid::BroadphaseBounds(*object, leafLow, leafHigh);
         if (!TestAabbAgainstAabb2(low, high, leafLow, leafHigh)) continue;  // far from the ray: Bullet culls it too
         if (object == skip || object == skipToo) continue;
-        if (!(*broadphase).Offers(*object)) continue;  // Bullet's own cull
-        if (!object->getBroadphaseHandle() || !callback.needsCollision(object->getBroadphaseHandle())) continue;
-        if (!exactBoxRays_ || !BoxRayCast::Cast(*object, from, to, callback)) {
-            const btTransform fromFrame(btMatrix3x3::getIdentity(), from), toFrame(btMatrix3x3::getIdentity(), to);
-            btCollisionWorld::rayTestSingle(fromFrame, toFrame, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), callback);
-        }
-        if (callback.m_closestHitFraction == 0) return;
+        if (RayTestMover(from, to, *object, callback, broadphase)) return;
     }
 }
 
@@ -759,7 +747,7 @@ void PhysicsWorld::RayTestMovers(const btVector3& from, const btVector3& to,
 }
 
 // Offers a mover near the ray to `callback` as Bullet would; true once nothing can come nearer.
-bool PhysicsWorld::RayTestMover(const btVector3& from, const btVector3& to, btCollisionObject& object,
+inline bool PhysicsWorld::RayTestMover(const btVector3& from, const btVector3& to, btCollisionObject& object,
                                 btCollisionWorld::RayResultCallback& callback,
                                 StaticRayGrid::LazyBroadphaseRay& broadphase) {
     if (!(*broadphase).Offers(object)) return false;  // Bullet's own cull

@@ -127,7 +127,8 @@ private:
                  bool triggers, const btCollisionObject* skip, const btCollisionObject* skipToo, int kind);
     void RayTestMovers(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
                        StaticRayGrid::LazyBroadphaseRay& broadphase, std::span<btCollisionObject* const> movers);
-    bool RayTestMover(const btVector3& from, const btVector3& to, btCollisionObject& object,
+    // Inlined where every ray passes (defined in the .cpp, used only there).
+    [[gnu::always_inline]] inline bool RayTestMover(const btVector3& from, const btVector3& to, btCollisionObject& object,
                       btCollisionWorld::RayResultCallback& callback, StaticRayGrid::LazyBroadphaseRay& broadphase);
     int RayKind(const btCollisionWorld::RayResultCallback& nearest);
     int RayKind(const btCollisionObject* self, int mask, bool triggers);

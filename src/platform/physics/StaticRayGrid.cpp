@@ -64,18 +64,8 @@ bool Finite(const btVector3* corners) {
 // How many items a shape makes at most: one per triangle of a mesh, else one.
 size_t ItemsOf(const btCollisionShape& shape) {
     if (shape.getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return 1;
-    const btStridingMeshInterface& mesh = *static_cast<const btTriangleMeshShape&>(shape).getMeshInterface();
-    size_t count = 0;
-    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
-        const unsigned char *vertices, *indices;
-        int vertexCount, vertexStride, indexStride, faces;
-        PHY_ScalarType vertexType, indexType;
-        mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
-                                              faces, indexType, part);
-        count += static_cast<size_t>(std::max(faces, 0));
-        mesh.unLockReadOnlyVertexBase(part);
-    }
-    return count;
+    const int triangles = MeshBvh::TriangleCount(*static_cast<const btTriangleMeshShape&>(shape).getMeshInterface());
+    return static_cast<size_t>(std::max(triangles, 0));
 }
 
 // The cell `at` falls in (in cells from the grid's low edge), clamped to one of `count`:
