@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
@@ -104,6 +105,15 @@ bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& 
 CollisionDispatcher::CollisionDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world)
     : btCollisionDispatcher(configuration), world_(world) {
     setNearCallback(&CollisionDispatcher::Near);
+    setBoxTriangleContacts(true);
+}
+
+void CollisionDispatcher::setBoxTriangleContacts(bool value) {
+    boxTriangleContacts_ = value;
+    registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
+                                value ? &boxTriangle_
+                                      : m_collisionConfiguration->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE,
+                                                                                                  TRIANGLE_SHAPE_PROXYTYPE));
 }
 
 void CollisionDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

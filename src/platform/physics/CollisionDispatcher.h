@@ -3,6 +3,8 @@
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
+#include "platform/physics/BoxTriangleCollision.h"
+
 #include <vector>
 
 class PhysicsWorld;
@@ -28,6 +30,10 @@ public:
     /// and trigger overlaps.
     bool shortcut() const { return shortcut_; }
     void setShortcut(bool value) { shortcut_ = value; }
+    /// Whether a box meets a mesh's triangles by BoxTriangleCollision (true, the default) or
+    /// by Bullet's own convex pair test.
+    bool boxTriangleContacts() const { return boxTriangleContacts_; }
+    void setBoxTriangleContacts(bool value);
     /// Body–mesh pairs the shortcut skipped since the world began (for benchmarks and tests).
     long long skipped() const { return skipped_; }
     /// Body–trigger pairs answered without Bullet's narrowphase since the world began.
@@ -54,4 +60,6 @@ private:
     long long skipped_ = 0;
     long long triggersAnswered_ = 0;
     bool shortcut_ = true;
+    BoxTriangleCollision::CreateFunc boxTriangle_;
+    bool boxTriangleContacts_ = false;
 };

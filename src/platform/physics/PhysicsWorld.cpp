@@ -128,6 +128,10 @@ bool PhysicsWorld::fastContacts() const { return dispatcher_->shortcut(); }
 
 void PhysicsWorld::setFastContacts(bool value) { dispatcher_->setShortcut(value); }
 
+bool PhysicsWorld::boxTriangleContacts() const { return dispatcher_->boxTriangleContacts(); }
+
+void PhysicsWorld::setBoxTriangleContacts(bool value) { dispatcher_->setBoxTriangleContacts(value); }
+
 long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
 
 long long PhysicsWorld::answeredTriggerPairs() const { return dispatcher_->triggersAnswered(); }

@@ -75,6 +75,10 @@ public:
     /// test (true, the default); both give the same contacts and trigger overlaps.
     bool fastContacts() const;
     void setFastContacts(bool value);
+    /// Whether boxes meet mesh triangles by a separating-axis test with clipped faces (true,
+    /// the default) or by Bullet's general convex test, one point a step.
+    bool boxTriangleContacts() const;
+    void setBoxTriangleContacts(bool value);
     /// Body–mesh pairs that skipped the narrowphase so far.
     long long skippedPairs() const;
     /// Body–trigger pairs met without Bullet's narrowphase so far.
