@@ -32,6 +32,14 @@ public:
         nodes.clear();
         for (int i = 0; i < path->childCount(); ++i) nodes.push_back(path->GetChild(i)->position());
         passed = Nearest();
+        // The plan reads every node's bend and leg each frame: worked out once, as the bike
+        // bench measures the bike, not its rider.
+        radii.clear();
+        legs.clear();
+        for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
+            radii.push_back(RadiusAt(i));
+            legs.push_back(Vector3::Distance(Node(i), Node(i + 1)));
+        }
     }
 
     void Update() override {
@@ -55,11 +63,14 @@ public:
 
 private:
     static Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
-    const Vector3& Node(int i) const {
+    std::size_t Index(int i) const {
         int n = static_cast<int>(nodes.size());
-        return nodes[static_cast<std::size_t>(((i % n) + n) % n)];
+        return static_cast<std::size_t>(((i % n) + n) % n);
     }
+    const Vector3& Node(int i) const { return nodes[Index(i)]; }
     Vector3 Position() const { return transform()->position(); }
+
+    std::vector<float> radii, legs;  // per node: its bend's radius, the way to the next (m)
 
     int Nearest() const {
         int best = 0;
@@ -77,9 +88,9 @@ private:
         // From the node behind: the bike may be in the middle of its bend.
         float best = 1e4f, along = 0;
         for (int i = passed - 1; along < planAhead; ++i) {
-            float corner = Mathf::Sqrt(lateralGrip * RadiusAt(i));
+            float corner = Mathf::Sqrt(lateralGrip * radii[Index(i)]);
             best = Mathf::Min(best, Mathf::Sqrt(corner * corner + 2 * braking * along));
-            if (i >= passed) along += Vector3::Distance(i == passed ? Position() : Node(i), Node(i + 1));
+            if (i >= passed) along += i == passed ? Vector3::Distance(Position(), Node(i + 1)) : legs[Index(i)];
         }
         return best;
     }
