@@ -22,6 +22,8 @@ constexpr float kCell = 4.0f;           // m: a wheel's ray mostly stays in one 
 constexpr int kMostCells = 1 << 20;     // the cell size doubles until the grid fits
 constexpr int kWideItem = 4096;         // cells an item may cover before every ray tests it (a scene's big boxes fit)
 constexpr float kSlack = 0.01f;         // m added round a ray's cells, against rounding
+constexpr float kOneCellMargin = 0.01f; // m a ray keeps clear of its cell's edges to be met in that cell alone
+constexpr float kOneCellShare = 1e-5f;  // and that share of its distance from the origin
 constexpr float kMargin = 1e-3f;        // m added round each item's bounds
 constexpr float kEdgeMargin = 2e-4f;    // share of a triangle's size its edge test may reach past it
 // Stands for 1 / 0 along an axis the ray does not move on: a box it starts within then
@@ -96,7 +98,6 @@ struct StaticRayGrid::Ray {
     template <bool Widened, typename Box>
     bool Crosses(const Box& box, float reach, float widen) const {
         static_assert(offsetof(Box, high) == offsetof(Box, low) + 3 * sizeof(float), "bounds side by side");
-        float near[4], far[4];
 #if defined(__SSE2__)
         // The three axes at once, each lane the scalar sums below; the operands of min and
         // max are in the order that gives a NaN the same way std::min and std::max do.
@@ -109,9 +110,16 @@ struct StaticRayGrid::Ray {
         }
         const __m128 ta = _mm_mul_ps(_mm_sub_ps(low, from4), inverse4);
         const __m128 tb = _mm_mul_ps(_mm_sub_ps(high, from4), inverse4);
-        _mm_storeu_ps(near, _mm_min_ps(tb, ta));
-        _mm_storeu_ps(far, _mm_max_ps(tb, ta));
+        const __m128 near = _mm_min_ps(tb, ta), far = _mm_max_ps(tb, ta);
+        // The scalar fold below lane by lane, x then y then z, kept in registers.
+        __m128 t0 = _mm_max_ss(near, _mm_setzero_ps()), t1 = _mm_min_ss(far, _mm_set_ss(reach));
+        t0 = _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)), t0);
+        t1 = _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)), t1);
+        t0 = _mm_max_ss(_mm_movehl_ps(near, near), t0);
+        t1 = _mm_min_ss(_mm_movehl_ps(far, far), t1);
+        return _mm_comile_ss(t0, t1);
 #else
+        float near[3], far[3];
         for (int a = 0; a < 3; ++a) {
             float low = box.low[a], high = box.high[a];
             if constexpr (Widened) low -= widen, high += widen;
@@ -119,13 +127,13 @@ struct StaticRayGrid::Ray {
             near[a] = std::min(ta, tb);
             far[a] = std::max(ta, tb);
         }
-#endif
         float t0 = 0, t1 = reach;
         for (int a = 0; a < 3; ++a) {
             t0 = std::max(t0, near[a]);
             t1 = std::min(t1, far[a]);
         }
         return t0 <= t1;
+#endif
     }
 };
 
@@ -239,6 +247,7 @@ void StaticRayGrid::Bin() {
         rows_ = static_cast<int>(std::min(1e7f, (highZ - lowZ) / cell_)) + 1;
     };
     for (fit(); static_cast<long long>(columns_) * rows_ > kMostCells; fit()) cell_ *= 2;
+    perCell_ = 1 / cell_;
     std::vector<Span, Unfilled<Span>> spans(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
@@ -505,6 +514,26 @@ bool StaticRayGrid::MayOverlap(int entry, const btVector3& low, const btVector3&
     });
 }
 
+// Whether the ray (widened by `slack` m) lies within the one cell `cell`, so far inside it that
+// the row by row walk, rounding and all, would visit that cell alone: it clips the ray to
+// nothing shorter and finds no other row or column.
+bool StaticRayGrid::OneCell(const Ray& ray, float slack, size_t& cell) const {
+    const float lowX = std::min(ray.from.x(), ray.to.x()), highX = std::max(ray.from.x(), ray.to.x());
+    const float lowZ = std::min(ray.from.z(), ray.to.z()), highZ = std::max(ray.from.z(), ray.to.z());
+    if (!(highX - lowX < cell_ && highZ - lowZ < cell_)) return false;  // a longer ray: at once
+    const float x = (lowX - originX_) * perCell_, z = (lowZ - originZ_) * perCell_;
+    if (!(x >= 0 && z >= 0 && x < static_cast<float>(columns_) && z < static_cast<float>(rows_))) return false;
+    const int c = static_cast<int>(x), r = static_cast<int>(z);
+    const float left = originX_ + static_cast<float>(c) * cell_, back = originZ_ + static_cast<float>(r) * cell_;
+    // Far past the rounding of the walk's sums at these distances from the origin.
+    const float scale = std::fabs(highX) + std::fabs(highZ) + std::fabs(originX_) + std::fabs(originZ_);
+    const float margin = slack + kOneCellMargin + kOneCellShare * scale;
+    if (!(lowX - margin >= left && highX + margin <= left + cell_ && lowZ - margin >= back && highZ + margin <= back + cell_))
+        return false;
+    cell = static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c);
+    return true;
+}
+
 // Narrows [t0, t1] to where the ray is over the grid (widened by `slack` m); false when never.
 bool StaticRayGrid::ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const {
     const float low[2] = {originX_, originZ_};
@@ -528,13 +557,25 @@ bool StaticRayGrid::ClipToGrid(const Ray& ray, float slack, float& t0, float& t1
 // row by row, each from where it enters to where it leaves; a cell keeps each object's items
 // together, so a refused object costs one look.
 template <bool Widened, typename Accept, typename Reach, typename Hit>
-bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
+[[gnu::always_inline]] inline bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
     for (const Item& item : wide_) {
         if (!triggers && item.trigger) continue;
         if (accept(item.entry) && ray.Crosses<Widened>(item, reach(entries_[item.entry]), widen) && hit(item))
             return true;
     }
     const float slack = kSlack + widen;
+    auto runs = [&](size_t first, size_t end) __attribute__((always_inline)) {
+        for (const Run* run = runs_.data() + first; run < runs_.data() + end; ++run) {
+            if ((!triggers && run->trigger) || !accept(run->entry)) continue;
+            const Entry& entry = entries_[run->entry];
+            if (!ray.Crosses<Widened>(*run, reach(entry), widen)) continue;
+            const Item* last = cellItems_.data() + run->last;
+            for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
+                if (ray.Crosses<Widened>(*item, reach(entry), widen) && hit(*item)) return true;
+        }
+        return false;
+    };
+    if (size_t cell; OneCell(ray, slack, cell)) return runs(cellStart_[cell], cellStart_[cell + 1]);
     float t0 = 0, t1 = 1;
     if (!ClipToGrid(ray, slack, t0, t1)) return false;
     float za = ray.from.z() + ray.dir.z() * t0, zb = ray.from.z() + ray.dir.z() * t1;
@@ -553,16 +594,8 @@ bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&
         float xa = ray.from.x() + ray.dir.x() * s0, xb = ray.from.x() + ray.dir.x() * s1;
         int c0 = CellOf((std::min(xa, xb) - slack - originX_) / cell_, columns_);
         int c1 = CellOf((std::max(xa, xb) + slack - originX_) / cell_, columns_);
-        const Run* run = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c0)];
-        const Run* end = runs_.data() + cellStart_[static_cast<size_t>(r * columns_ + c1) + 1];
-        for (; run < end; ++run) {
-            if ((!triggers && run->trigger) || !accept(run->entry)) continue;
-            const Entry& entry = entries_[run->entry];
-            if (!ray.Crosses<Widened>(*run, reach(entry), widen)) continue;
-            const Item* last = cellItems_.data() + run->last;
-            for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
-                if (ray.Crosses<Widened>(*item, reach(entry), widen) && hit(*item)) return true;
-        }
+        if (runs(cellStart_[static_cast<size_t>(r * columns_ + c0)], cellStart_[static_cast<size_t>(r * columns_ + c1) + 1]))
+            return true;
     }
     return false;
 }

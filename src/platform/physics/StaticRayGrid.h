@@ -173,6 +173,7 @@ private:
     void Fill(const std::vector<Span, Unfilled<Span>>& spans);
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
+    bool OneCell(const Ray& ray, float slack, size_t& cell) const;
     template <typename Visit>
     bool ForRuns(const btVector3& low, const btVector3& high, Visit&& visit) const;
     template <bool Widened, typename Accept, typename Reach, typename Hit>
@@ -199,7 +200,7 @@ private:
     std::vector<std::uint32_t> cellStart_;  // each cell's runs, in runs_
     std::vector<Run, Unfilled<Run>> runs_;
     std::vector<Item, Unfilled<Item>> cellItems_;  // copies, cell by cell, so a ray reads one stretch of memory
-    float originX_ = 0, originZ_ = 0, cell_ = 4;
+    float originX_ = 0, originZ_ = 0, cell_ = 4, perCell_ = 0.25f;  // perCell_ = 1 / cell_
     int columns_ = 0, rows_ = 0;
     int dropped_ = 0;
     std::uint32_t stamp_ = 0;

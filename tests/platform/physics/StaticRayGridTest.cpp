@@ -1,9 +1,14 @@
 #include "platform/physics/StaticRayGrid.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,4 +68,89 @@ TEST(StaticRayGrid, CellRunsBoundTheirItemsExactly) {
             grid.ObjectsNear(slabLow, slabHigh, near);
             EXPECT_TRUE(near.empty()) << "axis " << axis << (above ? " above" : " below");
         }
+}
+
+namespace {
+// A bumpy mesh of 1 m quads in a Bullet world of its own, to ask both for the same rays.
+struct BumpyGround {
+    std::vector<btScalar> points;
+    std::vector<int> indices;
+    btTriangleIndexVertexArray array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    btCollisionObject object;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+    BumpyGround() {
+        constexpr int kQuads = 24;
+        for (int i = 0; i <= kQuads; ++i)
+            for (int j = 0; j <= kQuads; ++j)
+                points.insert(points.end(), {btScalar(i), 0.3f * std::sin(0.9f * i + 0.4f * j), btScalar(j)});
+        for (int i = 0; i < kQuads; ++i)
+            for (int j = 0; j < kQuads; ++j) {
+                int a = i * (kQuads + 1) + j, b = a + kQuads + 1;
+                indices.insert(indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            }
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(int);
+        part.m_numVertices = static_cast<int>(points.size() / 3);
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
+        part.m_vertexStride = 3 * sizeof(btScalar);
+        array.addIndexedMesh(part, PHY_INTEGER);
+        shape = std::make_unique<btBvhTriangleMeshShape>(&array, true);
+        object.setCollisionShape(shape.get());
+        world.addCollisionObject(&object);
+        world.updateAabbs();
+    }
+
+    // Whether `point` is within a few mm of an edge two of the triangles share.
+    static bool OnSharedEdge(const btVector3& point) {
+        const float x = point.x() - std::floor(point.x()), z = point.z() - std::floor(point.z());
+        auto near = [](float v) { return std::fabs(v) < 3e-3f; };
+        return near(x) || near(1 - x) || near(z) || near(1 - z) || near(x + z - 1);
+    }
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// Short rays down and slanting, each straddling or just inside a cell's edge and the edges of
+// the quads, must find what Bullet finds to the bit: the grid meets a ray that keeps within one
+// cell there alone, and must not lose the next cell's triangles to that shortcut.
+TEST(StaticRayGrid, ShortRaysAtCellEdgesHitAsBulletDoes) {
+    BumpyGround ground;
+    StaticRayGrid grid;
+    grid.Build({&ground.object});
+    int hits = 0;
+    // Cells are 4 m wide from just below x = z = 0: try the ground's edges, cell edges near
+    // 4 and 8 m, and points far from both.
+    const float bases[] = {0, 3.999f, 4, 7.95f, 8.02f, 10.5f, 24};
+    const float offsets[] = {-0.03f, -0.0105f, -0.001f, -1e-6f, 0, 1e-6f, 0.001f, 0.0105f, 0.03f};
+    const btVector3 slants[] = {{0, -1, 0}, {0.02f, -1, 0}, {-0.02f, -1, 0.02f}, {0.3f, -1, -0.2f}};
+    for (float bx : bases)
+        for (float ox : offsets)
+            for (float bz : bases)
+                for (float oz : offsets)
+                    for (const btVector3& slant : slants) {
+                        const btVector3 from(bx + ox, 0.6f, bz + oz), to = from + slant.normalized() * 1.2f;
+                        btCollisionWorld::ClosestRayResultCallback bullet(from, to), ours(from, to);
+                        ground.world.rayTest(from, to, bullet);
+                        grid.RayTest(from, to, ours);
+                        ASSERT_EQ(ours.hasHit(), bullet.hasHit()) << from.x() << ", " << from.z();
+                        if (!bullet.hasHit()) continue;
+                        ++hits;
+                        EXPECT_TRUE(SameBits(ours.m_closestHitFraction, bullet.m_closestHitFraction))
+                            << from.x() << ", " << from.z();
+                        // Two triangles met at the same fraction on their shared edge may come in
+                        // either order; elsewhere the normal is Bullet's to the bit.
+                        if (BumpyGround::OnSharedEdge(bullet.m_hitPointWorld)) continue;
+                        for (int a = 0; a < 3; ++a)
+                            EXPECT_TRUE(SameBits(ours.m_hitNormalWorld[a], bullet.m_hitNormalWorld[a]))
+                                << from.x() << ", " << from.z() << " axis " << a;
+                    }
+    EXPECT_GT(hits, 4000) << "the rays must really meet the ground";
 }
