@@ -1,6 +1,7 @@
 #include "BikeFixture.h"
 
 #include "platform/runtime/Mathf.h"
+#include "platform/runtime/RenderHook.h"
 #include "platform/runtime/Time.h"
 
 #include <cstdio>
@@ -186,6 +187,8 @@ TEST_F(BikeTest, PoseAnglesFollowEachNewPose) {
 // Leaning turns the chassis about its roll only: a chassis built square keeps a heading of
 // exactly 0, one turned on its model keeps its own, and one turned meanwhile keeps the new one.
 TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
+    RenderHook screen;  // the chassis is posed only while something draws
+    PlayerLoop::SetRender(&screen);
     MakeTrack();
     MakeBike();
     Transform* chassis = bike->chassis->transform();
@@ -205,6 +208,8 @@ TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
 // The bars turn with the front wheel whatever the chassis leans and the body's pose: the
 // mount's world rotation turned by the steering angle; the wheel models roll and steer.
 TEST_F(BikeTest, HandlebarsAndWheelModelsFollowTheSteeredFrontWheel) {
+    RenderHook screen;  // the models are posed only while something draws
+    PlayerLoop::SetRender(&screen);
     MakeTrack();
     MakeBike();
     driver->motor = 1;
