@@ -1,5 +1,6 @@
 #include "BikeFixture.h"
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/runtime/Mathf.h"
 #include "platform/runtime/RenderHook.h"
 #include "platform/runtime/Time.h"
@@ -202,6 +203,30 @@ TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
         Steps(20);
         EXPECT_NEAR(chassis->localEulerAngleY(), heading, 0.01f);
         EXPECT_NEAR(Mathf::DeltaAngle(0, chassis->localEulerAngleZ()), bike->lean, 0.01f);
+    }
+}
+
+// With nothing rendering, a chassis of models alone is left unturned; one that carries something
+// felt (here a collider) leans as ever, and so do the wheel models once they carry one.
+TEST_F(BikeTest, HeadlessTheChassisAndModelsArePosedOnlyWhenTheyCarrySomethingFelt) {
+    MakeTrack();
+    for (bool felt : {false, true}) {
+        SCOPED_TRACE(felt ? "carrying a collider" : "models alone");
+        MakeBike({felt ? 30.0f : -30.0f, 0.05f, 0});
+        if (felt) {
+            GameObject::Create("Guard", bike->chassis->transform())->AddComponent<BoxCollider>();
+            GameObject::Create("Valve", bike->frontWheelTransform)->AddComponent<BoxCollider>();
+        }
+        driver->motor = 1;
+        driver->steer = 0.6f;
+        Steps(60);
+        ASSERT_NE(bike->lean, 0.0f);
+        auto turned = [](const Transform* t) { return Quaternion::Angle(t->localRotation(), Quaternion::identity()) > 0.01f; };
+        EXPECT_EQ(turned(bike->chassis->transform()), felt);
+        EXPECT_EQ(turned(bike->frontWheelTransform), felt);
+        EXPECT_EQ(turned(bike->rearWheelTransform), felt);
+        Object::Destroy(bike->gameObject());
+        Steps(1);
     }
 }
 
