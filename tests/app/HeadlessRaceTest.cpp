@@ -4,12 +4,16 @@
 #include "content/StageInfo.h"
 #include "core/GuiManager.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/PlayerLoop.h"
+#include "platform/runtime/RenderHook.h"
+#include "platform/runtime/Transform.h"
 #include "platform/runtime/Random.h"
 #include "platform/storage/Resources.h"
 #include "platform/testing/Sandbox.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
 #include "racing/race/RaceType.h"
+#include "racing/vehicle/Motorbike_Controller.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +162,38 @@ TEST(HeadlessRace, TheSameSeedGivesTheSameRaceAndAnotherSeedAnother) {
     std::uint64_t first = hashOf(6);
     EXPECT_EQ(hashOf(6), first);
     EXPECT_NE(hashOf(7), first);
+}
+
+// With nothing rendering, the parts that are only drawn are left as built; the race is the one
+// a renderer sees, to the bit.
+TEST(HeadlessRace, PartsOnlyDrawnAreLeftHeadlessAndTheRaceIsTheSame) {
+    struct Seen {
+        std::uint64_t hash = 0;
+        std::string standings;
+        Quaternion wheel, chassis;
+    };
+    auto race = [](bool screen) {
+        RaceWorld world(4);
+        RenderHook renderer;  // draws nothing, but is a renderer
+        if (screen) PlayerLoop::SetRender(&renderer);
+        Seen seen;
+        EXPECT_EQ(world.Run("quick", seen.standings), 0) << seen.standings;
+        seen.standings.erase(seen.standings.find("simulated "));  // the wall clock's share
+        seen.hash = world.runner->StateHash();
+        const auto* bike = Object::FindObjectOfType<Tarvik::Motorbike_Controller>();
+        seen.wheel = bike->frontWheelTransform->localRotation();
+        seen.chassis = bike->chassis->transform()->localRotation();
+        PlayerLoop::SetRender(nullptr);
+        return seen;
+    };
+    Seen headless = race(false), drawn = race(true);
+    EXPECT_EQ(headless.hash, drawn.hash);
+    EXPECT_EQ(headless.standings, drawn.standings);
+    auto turned = [](const Quaternion& q) { return Quaternion::Angle(q, Quaternion::identity()) > 0.01f; };
+    EXPECT_FALSE(turned(headless.wheel));
+    EXPECT_FALSE(turned(headless.chassis));
+    EXPECT_TRUE(turned(drawn.wheel));
+    EXPECT_TRUE(turned(drawn.chassis));
 }
 
 TEST(HeadlessRace, AWrongStageIdIsRefusedBeforeAnyRace) {

@@ -45,6 +45,7 @@ void PlayerLoop::SetInput(InputHook* hook) { input_ = hook ? hook : &nullInput; 
 void PlayerLoop::SetPhysics(PhysicsHook* hook) { physics_ = hook ? hook : &nullPhysics; }
 void PlayerLoop::SetRender(RenderHook* hook) { render_ = hook ? hook : &nullRender; }
 void PlayerLoop::SetAudio(AudioHook* hook) { audio_ = hook ? hook : &nullAudio; }
+bool PlayerLoop::rendering() { return render_ != &nullRender; }
 
 void PlayerLoop::Frame(double unscaledDeltaSeconds) {
     if (inFrame_) {

@@ -36,6 +36,9 @@ public:
     static void SetPhysics(PhysicsHook* hook);
     /// Plugs in the renderer (null: headless).
     static void SetRender(RenderHook* hook);
+    /// True while a renderer is plugged in: work that only changes what is drawn may be
+    /// skipped while this is false.
+    static bool rendering();
     /// Plugs in the audio back-end (null: silent).
     static void SetAudio(AudioHook* hook);
 

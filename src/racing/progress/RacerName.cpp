@@ -6,6 +6,7 @@
 #include "platform/uikit/Text.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
+#include "racing/vehicle/DrawnOnly.h"
 
 namespace Tarvik {
 
@@ -18,6 +19,9 @@ void RacerName::Initialize() {
 }
 
 void RacerName::Update() {
+    // Its texts are only ever seen: with nothing drawn they can stay as they are.
+    if (!drawnOnly_) drawnOnly_ = DrawnOnly::Holds(*transform(), this) ? 1 : -1;
+    if (drawnOnly_ > 0 && DrawnOnly::Unseen()) return;
     bool show = ShouldShow();
     if (show != visible_) Show(show);
     if (!show) return;

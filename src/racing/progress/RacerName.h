@@ -40,6 +40,7 @@ private:
     bool ShouldShow() const;
     void Show(bool value);
     bool visible_ = true;
+    int drawnOnly_ = 0;  // 1: it and its parts are only drawn; -1: not; 0: not yet known
 };
 
 }  // namespace Tarvik

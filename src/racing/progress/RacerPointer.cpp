@@ -3,6 +3,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Transform.h"
+#include "racing/vehicle/DrawnOnly.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,10 @@ void RacerPointer::LateUpdate() {
     if (!placed_) {
         wantedHeight = at.y + height;
         placed_ = true;
+        drawnOnly_ = DrawnOnly::Holds(*transform(), this);
     }
+    // Only ever seen: with nothing drawn it can stay where it is.
+    if (drawnOnly_ && DrawnOnly::Unseen()) return;
     transform()->setPosition({at.x, wantedHeight, at.z});
     transform()->setRotation(Heading(*target));
 }

@@ -18,6 +18,7 @@ public:
 
 private:
     bool placed_ = false;
+    bool drawnOnly_ = false;  // it and its parts are only drawn (known once placed)
 };
 
 }  // namespace Tarvik

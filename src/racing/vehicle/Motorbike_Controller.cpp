@@ -15,6 +15,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 #include "racing/sound/SoundManager.h"
+#include "racing/vehicle/DrawnOnly.h"
 #include "racing/vehicle/EffectEmitter.h"
 #include "racing/vehicle/Wheels.h"
 
@@ -150,6 +151,18 @@ void Motorbike_Controller::Start() {
     topspeedCache = speedLimit = topSpeed;
     nitroTopSpeed = nitroAddedSpeed + topSpeed;
     SetupEffects();
+    FindDrawnParts();
+}
+
+// Which of the parts posed each step only change what is drawn (then a run with no renderer
+// leaves them): a part below the bike holding nothing but models.
+void Motorbike_Controller::FindDrawnParts() {
+    auto drawnOnly = [this](const Transform* part) {
+        return !part || (part != transform() && part->IsChildOf(transform()) && DrawnOnly::Holds(*part));
+    };
+    chassisDrawnOnly_ = chassis && drawnOnly(chassis->transform());
+    modelsDrawnOnly_ = drawnOnly(handlebars ? handlebars->transform() : nullptr);
+    for (const Transform* model : wheeltransformList) modelsDrawnOnly_ = modelsDrawnOnly_ && drawnOnly(model);
 }
 
 void Motorbike_Controller::SetupBody() {
@@ -238,7 +251,7 @@ void Motorbike_Controller::Update() {
     ShiftGears();
     EngineSound();
     WheelSlip();
-    WheelModels(Time::deltaTime());
+    if (!modelsDrawnOnly_ || !DrawnOnly::Unseen()) WheelModels(Time::deltaTime());
     MeasureSpeed();
 }
 
@@ -321,7 +334,7 @@ void Motorbike_Controller::FixedUpdate() {
     float seconds = Time::fixedDeltaTime();
     if (controllable) Ride(seconds);
     LimitSpeed();
-    SpinWheels(Time::deltaTime());
+    if (!modelsDrawnOnly_ || !DrawnOnly::Unseen()) SpinWheels(Time::deltaTime());
     Downforce();
     Lean(seconds);
     velocityDir = transform()->InverseTransformDirection(rigid->velocity());
@@ -485,13 +498,17 @@ void Motorbike_Controller::Lean(float seconds) {
     // The body first: once it is marked moved, so is the chassis below it, which then need not
     // mark its own parts again. The two turns are apart, so the order changes neither.
     if (body != transform()) Upright();
-    // A chassis turned about its roll alone reads back a heading of exactly 0: kept, not re-read.
-    float yaw = SameBits(body->localRotation(), chassisRollOnly_) ? 0.0f : body->localEulerAngleY();
-    // Unturned, the lean is a roll alone (Euler(0, 0, lean) but for zeros' signs; visual only).
-    body->setLocalRotation(yaw == 0 ? Quaternion::AngleAxis(lean, Vector3::forward()) : Quaternion::Euler(0, yaw, lean));
-    chassisRollOnly_ = yaw == 0 ? body->localRotation() : Quaternion{0, 0, 0, 0};
+    if (!chassisDrawnOnly_ || !DrawnOnly::Unseen()) ShowLean(*body);
     if (body == transform()) Upright();
     rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
+}
+
+void Motorbike_Controller::ShowLean(Transform& body) {
+    // A chassis turned about its roll alone reads back a heading of exactly 0: kept, not re-read.
+    float yaw = SameBits(body.localRotation(), chassisRollOnly_) ? 0.0f : body.localEulerAngleY();
+    // Unturned, the lean is a roll alone (Euler(0, 0, lean) but for zeros' signs; visual only).
+    body.setLocalRotation(yaw == 0 ? Quaternion::AngleAxis(lean, Vector3::forward()) : Quaternion::Euler(0, yaw, lean));
+    chassisRollOnly_ = yaw == 0 ? body.localRotation() : Quaternion{0, 0, 0, 0};
 }
 
 // The body keeps no roll of its own: the chassis shows the lean.

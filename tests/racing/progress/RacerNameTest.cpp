@@ -1,5 +1,6 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/PlayerLoop.h"
+#include "platform/runtime/RenderHook.h"
 #include "platform/runtime/Transform.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/uikit/Text.h"
@@ -17,12 +18,14 @@ namespace {
 class LabelTest : public ::testing::Test {
 protected:
     platform::testing::Sandbox sandbox;
+    RenderHook screen;  // labels are kept only while something draws
     RaceManager* race = GameObject::Create("RaceManager")->AddComponent<RaceManager>();
     Statistics* player = Racer("Player", {0, 0, 0}, 3);
     Statistics* rival = Racer("Rival", {0, 0, 10}, 2);
     RacerName* label = nullptr;
 
     LabelTest() {
+        PlayerLoop::SetRender(&screen);
         race->setEnabled(false);
         race->_raceState = RaceState::Racing;
         player->gameObject()->tag = "Player";
@@ -77,6 +80,8 @@ TEST_F(LabelTest, WithoutAPlayerTheLabelStaysHidden) {
 
 TEST(RacerPointer, HoversAtAFixedHeightAndTurnsOnlyAboutTheVertical) {
     platform::testing::Sandbox sandbox;
+    RenderHook screen;  // the marker is placed only while something draws
+    PlayerLoop::SetRender(&screen);
     auto* racer = GameObject::Create("Racer")->transform();
     racer->setPosition({5, 2, 5});
     auto* pointer = GameObject::Create("Pointer")->AddComponent<RacerPointer>();

@@ -1,6 +1,8 @@
 #include "BikeFixture.h"
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/runtime/Mathf.h"
+#include "platform/runtime/RenderHook.h"
 #include "platform/runtime/Time.h"
 
 #include <cstdio>
@@ -186,6 +188,8 @@ TEST_F(BikeTest, PoseAnglesFollowEachNewPose) {
 // Leaning turns the chassis about its roll only: a chassis built square keeps a heading of
 // exactly 0, one turned on its model keeps its own, and one turned meanwhile keeps the new one.
 TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
+    RenderHook screen;  // the chassis is posed only while something draws
+    PlayerLoop::SetRender(&screen);
     MakeTrack();
     MakeBike();
     Transform* chassis = bike->chassis->transform();
@@ -202,9 +206,35 @@ TEST_F(BikeTest, LeanKeepsTheChassisHeading) {
     }
 }
 
+// With nothing rendering, a chassis of models alone is left unturned; one that carries something
+// felt (here a collider) leans as ever, and so do the wheel models once they carry one.
+TEST_F(BikeTest, HeadlessTheChassisAndModelsArePosedOnlyWhenTheyCarrySomethingFelt) {
+    MakeTrack();
+    for (bool felt : {false, true}) {
+        SCOPED_TRACE(felt ? "carrying a collider" : "models alone");
+        MakeBike({felt ? 30.0f : -30.0f, 0.05f, 0});
+        if (felt) {
+            GameObject::Create("Guard", bike->chassis->transform())->AddComponent<BoxCollider>();
+            GameObject::Create("Valve", bike->frontWheelTransform)->AddComponent<BoxCollider>();
+        }
+        driver->motor = 1;
+        driver->steer = 0.6f;
+        Steps(60);
+        ASSERT_NE(bike->lean, 0.0f);
+        auto turned = [](const Transform* t) { return Quaternion::Angle(t->localRotation(), Quaternion::identity()) > 0.01f; };
+        EXPECT_EQ(turned(bike->chassis->transform()), felt);
+        EXPECT_EQ(turned(bike->frontWheelTransform), felt);
+        EXPECT_EQ(turned(bike->rearWheelTransform), felt);
+        Object::Destroy(bike->gameObject());
+        Steps(1);
+    }
+}
+
 // The bars turn with the front wheel whatever the chassis leans and the body's pose: the
 // mount's world rotation turned by the steering angle; the wheel models roll and steer.
 TEST_F(BikeTest, HandlebarsAndWheelModelsFollowTheSteeredFrontWheel) {
+    RenderHook screen;  // the models are posed only while something draws
+    PlayerLoop::SetRender(&screen);
     MakeTrack();
     MakeBike();
     driver->motor = 1;
