@@ -4,17 +4,20 @@
 
 /// Bullet's discrete world without the per-step prediction its continuous collision makes for
 /// convex bodies only: ours are compounds (or empty) and sweep in the PhysicsWorld instead.
+/// With `fast` (the default) it also leaves out work whose result it knows: damping that
+/// multiplies by one.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    /// Whether the step leaves out work that cannot change a bit (true, the default).
+    bool fast() const { return fast_; }
+    void setFast(bool value) { fast_ = value; }
+
 protected:
-    void createPredictiveContacts(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-            if (m_nonStaticRigidBodies[i]->getCollisionShape()->isConvex())
-                return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
-        // What Bullet's pass leaves when it finds no convex body to sweep.
-        releasePredictiveContacts();
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
-    }
+    void createPredictiveContacts(btScalar timeStep) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+
+private:
+    bool fast_ = true;
 };

@@ -75,6 +75,13 @@ public:
     /// test (true, the default); both give the same contacts and trigger overlaps.
     bool fastContacts() const;
     void setFastContacts(bool value);
+    /// Whether the step leaves out work whose result it knows, giving the same bits (true, the
+    /// default): damping by nothing, and grid walks for a sweep whose path lies in a box found
+    /// clear of the grid's colliders in an earlier step.
+    bool fastStep() const { return fastStep_; }
+    void setFastStep(bool value);
+    /// Sweeps that found the grid clear in a box an earlier step had looked at, so far.
+    long long clearSweeps() const { return clearSweeps_; }
     /// Body–mesh pairs that skipped the narrowphase so far.
     long long skippedPairs() const;
     /// Body–trigger pairs met without Bullet's narrowphase so far.
@@ -119,6 +126,10 @@ private:
     void StopAtFirstHit(Rigidbody* body);
     struct FirstSweepHit;
     bool SweepMayHit(const btVector3& from, const btVector3& to, float radius, const FirstSweepHit& filter);
+    bool GridClearAhead(Rigidbody& body, const btVector3& from, const btVector3& to, float widen, const btVector3& low,
+                        const btVector3& high);
+    bool GridClear(const btVector3& low, const btVector3& high);
+    void TakeMoverBounds();
     void SweepTest(const btConvexShape& probe, const btTransform& start, const btTransform& end, FirstSweepHit& first);
     static bool MovedAlong(const btCollisionObject& object, const FirstSweepHit& first);
     void SyncLayer(Rigidbody* body);
@@ -158,6 +169,7 @@ private:
     std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
     std::vector<btCollisionObject*> solidMovers_;  // those of them that are no triggers, in the same order
     std::vector<btCollisionObject*> sweepNear_;    // the grid's objects near a sweep's path
+    std::vector<btVector3> moverLeafLow_, moverLeafHigh_;  // movers_' broadphase leaves while bodies are swept
     // A body's wheels in this step: their rays together, and the movers their bounds may meet.
     struct WheelGroup {
         const Rigidbody* body;
@@ -171,8 +183,12 @@ private:
     std::vector<btVector3> moverLow_, moverHigh_;  // solidMovers_' bounds while the wheels cast
     unsigned answersVersion_ = 0;            // the layer matrix the grid's remembered answers were given under
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
+    unsigned gridVersion_ = 1;               // counts the grid's builds
+    long long clearSweeps_ = 0;
     bool moversStale_ = true;
     bool fastRays_ = true;
     bool exactBoxRays_ = true;
+    bool fastStep_ = true;
+    bool moverBoundsTaken_ = false;
     bool dirty_ = false;
 };

@@ -104,6 +104,8 @@ private:
     Quaternion pushedRotation_;
     Vector3 preStepVelocity_;
     Vector3 preStepCenter_;  // world centre of mass when the step began
+    Vector3 clearLow_, clearHigh_;  // a world box (m) the ray grid held nothing solid in
+    unsigned clearVersion_ = 0;     // the grid build it was found under (0: none)
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
