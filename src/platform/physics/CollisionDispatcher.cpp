@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
@@ -51,7 +52,7 @@ bool ChildrenSettled(const btCompoundCollisionAlgorithm& algorithm, const btColl
     high = -low;
     for (int i = 0; i < children; ++i) {
         btVector3 childLow, childHigh;
-        compound.getChildShape(i)->getAabb(body.getWorldTransform() * compound.getChildTransform(i), childLow, childHigh);
+        CollisionDispatcher::ChildBounds(compound, i, body.getWorldTransform(), childLow, childHigh);
         // Bullet makes a child's algorithm while the child's bounds meet the other's, and drops it after.
         if (TestAabbAgainstAabb2(childLow, childHigh, otherLow, otherHigh) != (algorithm.getChildAlgorithm(i) != nullptr))
             return false;
@@ -100,6 +101,16 @@ bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& 
     return true;
 }
 }  // namespace
+
+// A box's bounds are the sums of Bullet's box bounds, without its two virtual calls.
+void CollisionDispatcher::ChildBounds(const btCompoundShape& compound, int child, const btTransform& frame,
+                                      btVector3& low, btVector3& high) {
+    const btCollisionShape& shape = *compound.getChildShape(child);
+    const btTransform at = frame * compound.getChildTransform(child);
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return shape.getAabb(at, low, high);
+    const auto& box = static_cast<const btBoxShape&>(shape);
+    btTransformAabb(box.getHalfExtentsWithoutMargin(), box.getMarginNV(), at, low, high);
+}
 
 CollisionDispatcher::CollisionDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world)
     : btCollisionDispatcher(configuration), world_(world) {
@@ -173,7 +184,9 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
     }
     reach += mesh->getCollisionShape()->getMargin() + kSlack;
     const btVector3 grow(reach, reach, reach);
-    if (world_.MeshMayTouch(*mesh, low - grow, high + grow)) return false;
+    const auto* rigid = btRigidBody::upcast(body);
+    const btVector3 motion = rigid ? rigid->getLinearVelocity() * info.m_timeStep : btVector3(0, 0, 0);
+    if (world_.BodyMayTouchMesh(*body, *mesh, low - grow, high + grow, motion)) return false;
     ++skipped_;
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class btCompoundShape;
 class PhysicsWorld;
 
 /// Bullet's dispatcher with two shortcuts. A body's compound against a static mesh the
@@ -38,6 +39,11 @@ public:
     const std::vector<TriggerTouch>& triggerTouches() const { return touches_; }
     /// Drops the answered overlaps of an object that leaves the world (with its pairs).
     void Forget(const btCollisionObject* object);
+
+    /// The world bounds (m) of child `child` of `compound` in a body at `frame`: the bits of
+    /// Bullet's getAabb, which its compound algorithm compares.
+    static void ChildBounds(const btCompoundShape& compound, int child, const btTransform& frame, btVector3& low,
+                            btVector3& high);
 
     /// Bullet's pass over all pairs, after forgetting the last step's trigger overlaps.
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,

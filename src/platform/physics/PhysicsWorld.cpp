@@ -65,6 +65,12 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* w0
     return true;
 }
 
+// Whether the box `low`..`high` lies inside the box `outerLow`..`outerHigh`.
+bool Inside(const btVector3& low, const btVector3& high, const btVector3& outerLow, const btVector3& outerHigh) {
+    return outerLow.x() <= low.x() && outerLow.y() <= low.y() && outerLow.z() <= low.z() && outerHigh.x() >= high.x() &&
+           outerHigh.y() >= high.y() && outerHigh.z() >= high.z();
+}
+
 bool IsDynamic(const btCollisionObject& o) { return !o.isStaticOrKinematicObject(); }
 bool IsTrigger(const btCollisionObject& o) { return !o.hasContactResponse(); }
 }  // namespace
@@ -147,6 +153,33 @@ bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& 
     const Collider* collider = ColliderOf(&mesh, -1);
     if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
     return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+}
+
+// A box a few steps ahead of the body, found clear of the mesh, spares the next steps' walks.
+bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
+                                    const btVector3& high, const btVector3& motion) {
+    const Collider* collider = ColliderOf(&mesh, -1);
+    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
+    if (!fastStep_ || body.getUserIndex2() != kBodyObject) return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+    auto& owner = *static_cast<Rigidbody*>(body.getUserPointer());
+    const btVector3 slack(kClearSlack, kClearSlack, kClearSlack), needLow = low - slack, needHigh = high + slack;
+    if (owner.meshClear_ == &mesh && owner.meshClearVersion_ == gridVersion_ &&
+        Inside(needLow, needHigh, ToBullet(owner.meshClearLow_), ToBullet(owner.meshClearHigh_))) {
+        ++clearPairs_;
+        return false;
+    }
+    const btVector3 aside(kClearAside, kClearAbove, kClearAside), ahead = motion * kClearSteps;
+    btVector3 clearLow = needLow - aside, clearHigh = needHigh + aside;
+    clearLow.setMin(needLow - aside + ahead);
+    clearHigh.setMax(needHigh + aside + ahead);
+    owner.meshClearVersion_ = 0;
+    if (staticRays_.MayOverlap(collider->rayEntry_, clearLow, clearHigh))
+        return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+    owner.meshClear_ = &mesh;
+    owner.meshClearLow_ = FromBullet(clearLow);
+    owner.meshClearHigh_ = FromBullet(clearHigh);
+    owner.meshClearVersion_ = gridVersion_;
+    return false;
 }
 
 void PhysicsWorld::BeforeStep(float seconds) {
@@ -360,13 +393,9 @@ bool PhysicsWorld::GridClearAhead(Rigidbody& body, const btVector3& from, const 
     if (!fastStep_) return false;
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
     const btVector3 needLow = low - slack, needHigh = high + slack;
-    if (body.clearVersion_ == gridVersion_) {
-        const btVector3 clearLow = ToBullet(body.clearLow_), clearHigh = ToBullet(body.clearHigh_);
-        if (clearLow.x() <= needLow.x() && clearLow.y() <= needLow.y() && clearLow.z() <= needLow.z() &&
-            clearHigh.x() >= needHigh.x() && clearHigh.y() >= needHigh.y() && clearHigh.z() >= needHigh.z()) {
-            ++clearSweeps_;
-            return true;
-        }
+    if (body.clearVersion_ == gridVersion_ && Inside(needLow, needHigh, ToBullet(body.clearLow_), ToBullet(body.clearHigh_))) {
+        ++clearSweeps_;
+        return true;
     }
     const btVector3 ahead = from + (to - from) * kClearSteps;
     const btVector3 aside(kClearAside, kClearAbove, kClearAside), reach = aside + slack + btVector3(widen, widen, widen);

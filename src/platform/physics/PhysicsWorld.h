@@ -89,6 +89,13 @@ public:
     /// False when the grid surely holds no triangle (or shape) of the static collider `mesh`
     /// within the world box `low`..`high` (m); true when one may be there or the grid does not know.
     bool MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const;
+    /// MeshMayTouch for `mesh` and the box `low`..`high` (m) round the body `body`, which moves by
+    /// `motion` (m) a step: with fastStep, a box a few steps ahead found clear is remembered
+    /// (one mesh a body), and the boxes of the next steps inside it need no look at the grid.
+    bool BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
+                          const btVector3& high, const btVector3& motion);
+    /// Body–mesh pairs found clear in a box an earlier step had looked at, so far.
+    long long clearPairs() const { return clearPairs_; }
     /// The world bounds (m) of a Bullet object's shape; a collider's are kept from when it was placed.
     static void ShapeBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
     /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
@@ -185,6 +192,7 @@ private:
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
     unsigned gridVersion_ = 1;               // counts the grid's builds
     long long clearSweeps_ = 0;
+    long long clearPairs_ = 0;
     bool moversStale_ = true;
     bool fastRays_ = true;
     bool exactBoxRays_ = true;
