@@ -2,6 +2,8 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+#include <cstring>
+
 namespace {
 // Reads the local bounds Bullet's compound keeps to itself.
 struct CompoundPeek : btCompoundShape {
@@ -18,10 +20,14 @@ bool Undamped(const btRigidBody& body) {
 }
 }  // namespace
 
-void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+bool DynamicsWorld::AnyConvexBody() const {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (m_nonStaticRigidBodies[i]->getCollisionShape()->isConvex())
-            return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        if (m_nonStaticRigidBodies[i]->getCollisionShape()->isConvex()) return true;
+    return false;
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    if (AnyConvexBody()) return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
     // What Bullet's pass leaves when it finds no convex body to sweep.
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
@@ -30,12 +36,66 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
 // Bullet's pass, damping only the bodies that have some.
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     if (!fast_) return btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+    bases_.resize(m_nonStaticRigidBodies.size());
+    rotations_.resize(m_nonStaticRigidBodies.size());
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
+        bases_[i] = body.getWorldTransform().getBasis();
+        rotations_[i] = body.getWorldTransform().getRotation();
         if (body.isStaticOrKinematicObject()) continue;
         if (!Undamped(body)) body.applyDamping(timeStep);
-        body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+        Integrate(body.getWorldTransform(), rotations_[i], body.getLinearVelocity(), body.getAngularVelocity(), timeStep,
+                  body.getInterpolationWorldTransform());
     }
+}
+
+// The rotation of body `index`'s basis: the one from the step's start unless the solver's
+// push turned the body since.
+btQuaternion DynamicsWorld::RotationOf(int index) const {
+    const btMatrix3x3& basis = m_nonStaticRigidBodies[index]->getWorldTransform().getBasis();
+    if (index < bases_.size()) {
+        const btMatrix3x3& then = bases_[index];
+        bool same = true;
+        for (int r = 0; r < 3; ++r)
+            same = same && std::memcmp(&basis[r].x(), &then[r].x(), 3 * sizeof(btScalar)) == 0;
+        if (same) return rotations_[index];
+    }
+    btQuaternion rotation;
+    basis.getRotation(rotation);
+    return rotation;
+}
+
+// Bullet's pass for bodies its continuous collision leaves alone (it sweeps convex ones only).
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    if (!fast_ || m_applySpeculativeContactRestitution || AnyConvexBody())
+        return btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    btTransform predicted;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        body.setHitFraction(1.0f);
+        if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
+        Integrate(body.getWorldTransform(), RotationOf(i), body.getLinearVelocity(), body.getAngularVelocity(), timeStep,
+                  predicted);
+        body.proceedToTransform(predicted);
+    }
+}
+
+void DynamicsWorld::Integrate(const btTransform& current, const btQuaternion& rotation, const btVector3& linear,
+                              const btVector3& angular, btScalar seconds, btTransform& predicted) {
+    predicted.setOrigin(current.getOrigin() + linear * seconds);
+    // The exponential map, its angle limited, with Taylor's sinc for small angles.
+    btScalar angle = 0;
+    if (const btScalar angle2 = angular.length2(); angle2 > SIMD_EPSILON) angle = btSqrt(angle2);
+    if (angle * seconds > ANGULAR_MOTION_THRESHOLD) angle = ANGULAR_MOTION_THRESHOLD / seconds;
+    const btVector3 axis =
+        angle < btScalar(0.001)
+            ? angular * (btScalar(0.5) * seconds - (seconds * seconds * seconds) * btScalar(0.020833333333) * angle * angle)
+            : angular * (btSin(btScalar(0.5) * angle * seconds) / angle);
+    const btQuaternion turn(axis.x(), axis.y(), axis.z(), btCos(angle * seconds * btScalar(0.5)));
+    btQuaternion next = turn * rotation;
+    next.safeNormalize();
+    if (next.length2() > SIMD_EPSILON) predicted.setRotation(next);
+    else predicted.setBasis(current.getBasis());
 }
 
 void DynamicsWorld::CompoundBounds(const btCompoundShape& compound, const btTransform& frame, btVector3& low,

@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/StaticState.h"
 
@@ -90,4 +91,38 @@ TEST_F(FastStepTest, ShortcutsGiveBulletsStepBitForBit) {
     const float sudden = fast.poses[29 * 35 + 7] + 2.5f;
     EXPECT_LT(FirstHeldAt(fast.poses, 1), sudden);
     EXPECT_GT(FirstHeldAt(fast.poses, 1), sudden - 1);
+}
+
+// Integrating a pose with the rotation worked out once gives Bullet's body's integration to the
+// bit: at rest, turning slowly (Taylor's sinc), fast (the angle limit), far away, nearly upside down.
+TEST(FastStepIntegrationTest, IntegrateGivesBulletsBits) {
+    struct Case {
+        btVector3 at;
+        btQuaternion rotation;
+        btVector3 linear, angular;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, btQuaternion::getIdentity(), {0, 0, 0}, {0, 0, 0}},
+        {{1, 0.88f, -3}, btQuaternion(0.3f, 0, 0), {28, -0.4f, 11}, {0.01f, 0.02f, -0.01f}},
+        {{-2e4f, 7, 3e4f}, btQuaternion(2.8f, 0.2f, -0.1f), {-40, 0, 3}, {0.4f, 6.9f, -1.2f}},
+        {{5, 1, 5}, btQuaternion(1, 3.1f, 0.5f), {0, -9.81f, 0}, {300, -200, 150}},
+        {{0, -0.0f, 0}, btQuaternion(-0.7f, 1.57f, 0), {1e-6f, 0, -1e-6f}, {1e-5f, 0, 0}},
+    };
+    for (btScalar seconds : {0.02f, 0.001f, 0.25f}) {
+        for (const Case& c : cases) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, nullptr);
+            btRigidBody body(info);
+            body.setWorldTransform(btTransform(c.rotation, c.at));
+            body.setLinearVelocity(c.linear);
+            body.setAngularVelocity(c.angular);
+            btTransform bullet, ours;
+            body.predictIntegratedTransform(seconds, bullet);
+            DynamicsWorld::Integrate(body.getWorldTransform(), body.getWorldTransform().getRotation(), c.linear, c.angular,
+                                     seconds, ours);
+            for (int r = 0; r < 3; ++r)
+                EXPECT_EQ(std::memcmp(&ours.getBasis()[r].x(), &bullet.getBasis()[r].x(), 3 * sizeof(float)), 0)
+                    << "row " << r << " at " << c.at.x() << " over " << seconds;
+            EXPECT_EQ(std::memcmp(&ours.getOrigin().x(), &bullet.getOrigin().x(), 3 * sizeof(float)), 0);
+        }
+    }
 }
