@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class btCompoundCollisionAlgorithm;
 class btCompoundShape;
 class PhysicsWorld;
 
@@ -52,6 +53,8 @@ public:
 private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool Skips(btBroadphasePair& pair, const btDispatcherInfo& info);
+    bool ClearInside(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                     const btCollisionObject& mesh, const btVector3& grow) const;
     bool AnswerTrigger(btBroadphasePair& pair, const btDispatcherInfo& info);
 
     PhysicsWorld& world_;

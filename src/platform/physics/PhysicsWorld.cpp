@@ -155,6 +155,20 @@ bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& 
     return staticRays_.MayOverlap(collider->rayEntry_, low, high);
 }
 
+bool PhysicsWorld::BodyClearOfMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
+                                   const btVector3& high) {
+    if (!fastStep_ || body.getUserIndex2() != kBodyObject) return false;
+    const Collider* collider = ColliderOf(&mesh, -1);
+    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return false;
+    const auto& owner = *static_cast<const Rigidbody*>(body.getUserPointer());
+    const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
+    if (owner.meshClear_ != &mesh || owner.meshClearVersion_ != gridVersion_ ||
+        !Inside(low - slack, high + slack, ToBullet(owner.meshClearLow_), ToBullet(owner.meshClearHigh_)))
+        return false;
+    ++clearPairs_;
+    return true;
+}
+
 // A box a few steps ahead of the body, found clear of the mesh, spares the next steps' walks.
 bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
                                     const btVector3& high, const btVector3& motion) {
@@ -162,12 +176,8 @@ bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btColli
     if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
     if (!fastStep_ || body.getUserIndex2() != kBodyObject) return staticRays_.MayOverlap(collider->rayEntry_, low, high);
     auto& owner = *static_cast<Rigidbody*>(body.getUserPointer());
+    if (BodyClearOfMesh(body, mesh, low, high)) return false;
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack), needLow = low - slack, needHigh = high + slack;
-    if (owner.meshClear_ == &mesh && owner.meshClearVersion_ == gridVersion_ &&
-        Inside(needLow, needHigh, ToBullet(owner.meshClearLow_), ToBullet(owner.meshClearHigh_))) {
-        ++clearPairs_;
-        return false;
-    }
     const btVector3 aside(kClearAside, kClearAbove, kClearAside), ahead = motion * kClearSteps;
     btVector3 clearLow = needLow - aside, clearHigh = needHigh + aside;
     clearLow.setMin(needLow - aside + ahead);

@@ -94,6 +94,10 @@ public:
     /// (one mesh a body), and the boxes of the next steps inside it need no look at the grid.
     bool BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
                           const btVector3& high, const btVector3& motion);
+    /// Whether the box `low`..`high` (m) lies in the box remembered clear of `mesh` for the body
+    /// `body` (see BodyMayTouchMesh): then nothing of the mesh comes near it.
+    bool BodyClearOfMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
+                         const btVector3& high);
     /// Body–mesh pairs found clear in a box an earlier step had looked at, so far.
     long long clearPairs() const { return clearPairs_; }
     /// The world bounds (m) of a Bullet object's shape; a collider's are kept from when it was placed.
