@@ -65,6 +65,13 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* w0
     return true;
 }
 
+// Bullet's TestAabbAgainstAabb2 (a NaN separates nothing), giving up at the first axis that
+// separates the boxes: for a pass over many boxes far apart along the ground.
+bool Overlap(const btVector3& low1, const btVector3& high1, const btVector3& low2, const btVector3& high2) {
+    return !(low1.x() > high2.x() || high1.x() < low2.x()) && !(low1.z() > high2.z() || high1.z() < low2.z()) &&
+           !(low1.y() > high2.y() || high1.y() < low2.y());
+}
+
 // Whether the box `low`..`high` lies inside the box `outerLow`..`outerHigh`.
 bool Inside(const btVector3& low, const btVector3& high, const btVector3& outerLow, const btVector3& outerHigh) {
     return outerLow.x() <= low.x() && outerLow.y() <= low.y() && outerLow.z() <= low.z() && outerHigh.x() >= high.x() &&
@@ -375,7 +382,7 @@ bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float
     for (size_t i = 0; i < movers_.size(); ++i) {
         // Boxes clear of the path's own box are clear of the path: most of them, at once.
         const btVector3 &low = moverLeafLow_[i], &high = moverLeafHigh_[i];
-        if (!TestAabbAgainstAabb2(pathLow, pathHigh, low, high)) continue;
+        if (!Overlap(pathLow, pathHigh, low, high)) continue;
         btCollisionObject* object = movers_[i];
         if (object == &filter.self) continue;  // the sweep never meets its own body
         const btVector3 dir = to - from;
