@@ -1,8 +1,8 @@
 // Microseconds per fixed step: 12 bikes on two wheel colliders each racing round a 3 km,
 // 20,000-triangle road (with and without the contact and step shortcuts), next to a bare
-// Bullet world of 12 boxes with two ray casts each on the same road. Then the cost of one ray cast on that road, short (a wheel's) and long (a
-// sensor's), through the static grid and through Bullet's broadphase walk. Last, building
-// the road's mesh tree, ours and Bullet's own.
+// Bullet world of 12 boxes with two ray casts each on the same road. Then the cost of one ray
+// cast on that road, short (a wheel's) and long (a sensor's), through the static grid and
+// through Bullet's broadphase walk. Last, building the road's mesh tree, ours and Bullet's own.
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshBvh.h"
 #include "platform/physics/MeshCollider.h"
