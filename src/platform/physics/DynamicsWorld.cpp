@@ -87,10 +87,10 @@ void DynamicsWorld::Integrate(const btTransform& current, const btQuaternion& ro
     btScalar angle = 0;
     if (const btScalar angle2 = angular.length2(); angle2 > SIMD_EPSILON) angle = btSqrt(angle2);
     if (angle * seconds > ANGULAR_MOTION_THRESHOLD) angle = ANGULAR_MOTION_THRESHOLD / seconds;
-    const btVector3 axis =
-        angle < btScalar(0.001)
-            ? angular * (btScalar(0.5) * seconds - (seconds * seconds * seconds) * btScalar(0.020833333333) * angle * angle)
-            : angular * (btSin(btScalar(0.5) * angle * seconds) / angle);
+    const btScalar cube = seconds * seconds * seconds;
+    const btVector3 axis = angle < btScalar(0.001)
+                               ? angular * (btScalar(0.5) * seconds - cube * btScalar(0.020833333333) * angle * angle)
+                               : angular * (btSin(btScalar(0.5) * angle * seconds) / angle);
     const btQuaternion turn(axis.x(), axis.y(), axis.z(), btCos(angle * seconds * btScalar(0.5)));
     btQuaternion next = turn * rotation;
     next.safeNormalize();

@@ -15,7 +15,8 @@ public:
     bool fast() const { return fast_; }
     void setFast(bool value) { fast_ = value; }
     /// A compound's world bounds (m) at `frame`: the bits of Bullet's getAabb.
-    static void CompoundBounds(const btCompoundShape& compound, const btTransform& frame, btVector3& low, btVector3& high);
+    static void CompoundBounds(const btCompoundShape& compound, const btTransform& frame, btVector3& low,
+                               btVector3& high);
     /// Every active object's broadphase bounds, as Bullet's pass sets them.
     void updateAabbs() override;
     /// Bullet's integration of a pose over `seconds` (btTransformUtil::integrateTransform, to

@@ -181,7 +181,8 @@ bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btColli
                                     const btVector3& high, const btVector3& motion) {
     const Collider* collider = ColliderOf(&mesh, -1);
     if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
-    if (!fastStep_ || body.getUserIndex2() != kBodyObject) return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+    if (!fastStep_ || body.getUserIndex2() != kBodyObject)
+        return staticRays_.MayOverlap(collider->rayEntry_, low, high);
     auto& owner = *static_cast<Rigidbody*>(body.getUserPointer());
     if (BodyClearOfMesh(body, mesh, low, high)) return false;
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack), needLow = low - slack, needHigh = high + slack;
@@ -376,7 +377,8 @@ bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float
     pathLow -= grow;
     pathHigh += grow;
     auto& body = *static_cast<Rigidbody*>(filter.self.getUserPointer());
-    if (!GridClearAhead(body, from, to, widen, pathLow, pathHigh) && staticRays_.MayTouch(from, to, widen, filter)) return true;
+    if (!GridClearAhead(body, from, to, widen, pathLow, pathHigh) && staticRays_.MayTouch(from, to, widen, filter))
+        return true;
     if (moversStale_) CollectMovers();
     if (!moverBoundsTaken_) TakeMoverBounds();
     for (size_t i = 0; i < movers_.size(); ++i) {
@@ -398,7 +400,8 @@ bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float
 void PhysicsWorld::TakeMoverBounds() {
     moverLeafLow_.resize(movers_.size());
     moverLeafHigh_.resize(movers_.size());
-    for (size_t i = 0; i < movers_.size(); ++i) StaticRayGrid::BroadphaseBounds(*movers_[i], moverLeafLow_[i], moverLeafHigh_[i]);
+    for (size_t i = 0; i < movers_.size(); ++i)
+        StaticRayGrid::BroadphaseBounds(*movers_[i], moverLeafLow_[i], moverLeafHigh_[i]);
     moverBoundsTaken_ = true;
 }
 
@@ -410,7 +413,8 @@ bool PhysicsWorld::GridClearAhead(Rigidbody& body, const btVector3& from, const 
     if (!fastStep_) return false;
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
     const btVector3 needLow = low - slack, needHigh = high + slack;
-    if (body.clearVersion_ == gridVersion_ && Inside(needLow, needHigh, ToBullet(body.clearLow_), ToBullet(body.clearHigh_))) {
+    if (body.clearVersion_ == gridVersion_ &&
+        Inside(needLow, needHigh, ToBullet(body.clearLow_), ToBullet(body.clearHigh_))) {
         ++clearSweeps_;
         return true;
     }

@@ -30,8 +30,12 @@ TEST(BoundsShortcutTest, ChildBoundsAreBulletsBits) {
     compound.addChildShape(btTransform(btQuaternion(-1.2f, 0, 2.5f), btVector3(-0.5f, -0.0f, 1e-3f)), &thin);
     compound.addChildShape(btTransform::getIdentity(), &ball);
     const Frame frames[] = {
-        {{0, 0, 0}, 0, 0, 0},           {{-0.0f, 1, -0.0f}, 3.14159265f, 0, 0}, {{1234.5f, -17.25f, -9876.125f}, 0.7f, -0.3f, 1.9f},
-        {{1e-30f, 1e5f, -1e5f}, -2.2f, 1.5707963f, 0.01f}, {{5, 0.6f, -3}, 1e-7f, -1e-7f, 0}, {{-300, 12, 450}, 2.9f, 0.4f, -3.1f},
+        {{0, 0, 0}, 0, 0, 0},
+        {{-0.0f, 1, -0.0f}, 3.14159265f, 0, 0},
+        {{1234.5f, -17.25f, -9876.125f}, 0.7f, -0.3f, 1.9f},
+        {{1e-30f, 1e5f, -1e5f}, -2.2f, 1.5707963f, 0.01f},
+        {{5, 0.6f, -3}, 1e-7f, -1e-7f, 0},
+        {{-300, 12, 450}, 2.9f, 0.4f, -3.1f},
     };
     for (const Frame& f : frames) {
         const btTransform frame(btQuaternion(f.yaw, f.pitch, f.roll), f.at);
@@ -55,8 +59,12 @@ TEST(BoundsShortcutTest, CompoundBoundsAreBulletsBits) {
     two.addChildShape(btTransform(btQuaternion(0, 0, 0), btVector3(-1, 2, 0.5f)), &ball);
     two.setMargin(0.07f);
     const Frame frames[] = {
-        {{0, 0, 0}, 0, 0, 0},           {{-0.0f, 1, -0.0f}, 3.14159265f, 0, 0}, {{1234.5f, -17.25f, -9876.125f}, 0.7f, -0.3f, 1.9f},
-        {{1e-30f, 1e5f, -1e5f}, -2.2f, 1.5707963f, 0.01f}, {{5, 0.6f, -3}, 1e-7f, -1e-7f, 0}, {{-300, 12, 450}, 2.9f, 0.4f, -3.1f},
+        {{0, 0, 0}, 0, 0, 0},
+        {{-0.0f, 1, -0.0f}, 3.14159265f, 0, 0},
+        {{1234.5f, -17.25f, -9876.125f}, 0.7f, -0.3f, 1.9f},
+        {{1e-30f, 1e5f, -1e5f}, -2.2f, 1.5707963f, 0.01f},
+        {{5, 0.6f, -3}, 1e-7f, -1e-7f, 0},
+        {{-300, 12, 450}, 2.9f, 0.4f, -3.1f},
     };
     for (const btCompoundShape* compound : {&one, &two, &none}) {
         for (const Frame& f : frames) {
