@@ -1,8 +1,8 @@
 // Microseconds per fixed step: 12 bikes on two wheel colliders each racing round a 3 km,
-// 20,000-triangle road, next to a bare Bullet world of 12 boxes with two ray casts each on
-// the same road. Then the cost of one ray cast on that road, short (a wheel's) and long (a
-// sensor's), through the static grid and through Bullet's broadphase walk. Last, building
-// the road's mesh tree, ours and Bullet's own.
+// 20,000-triangle road (with and without the contact and step shortcuts), next to a bare
+// Bullet world of 12 boxes with two ray casts each on the same road. Then the cost of one ray
+// cast on that road, short (a wheel's) and long (a sensor's), through the static grid and
+// through Bullet's broadphase walk. Last, building the road's mesh tree, ours and Bullet's own.
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshBvh.h"
 #include "platform/physics/MeshCollider.h"
@@ -126,21 +126,29 @@ void BM_TwelveBikesOnWheelColliders(benchmark::State& state) {
     platform::testing::Sandbox sandbox;
     PhysicsWorld& world = PhysicsWorld::Instance();
     world.setFastContacts(state.range(0) != 0);
+    world.setFastStep(state.range(1) != 0);
     Road road = MakeRoad();
     GameObject::Create("Road")->AddComponent<MeshCollider>()->SetMesh(road.vertices, road.triangles);
     for (int i = 0; i < kBikes; ++i) SpawnBike(i);
     for (int i = 0; i < 250; ++i) PlayerLoop::Frame(0.02);  // settle and get up to speed
     long before = allocations;
-    long long skippedBefore = world.skippedPairs();
+    long long skippedBefore = world.skippedPairs(), clearBefore = world.clearSweeps();
     for (auto _ : state) MeasuredFrame();  // one fixed step a frame
     state.counters["allocs_per_step"] = static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
     state.counters["skipped_per_step"] =
         static_cast<double>(world.skippedPairs() - skippedBefore) / static_cast<double>(state.iterations());
+    state.counters["clear_sweeps_per_step"] =
+        static_cast<double>(world.clearSweeps() - clearBefore) / static_cast<double>(state.iterations());
     float speed = 0;
     for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>()) speed += body->velocity().magnitude();
     state.counters["mean_speed_mps"] = speed / kBikes;
 }
-BENCHMARK(BM_TwelveBikesOnWheelColliders)->ArgName("shortcut")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwelveBikesOnWheelColliders)
+    ->ArgNames({"shortcut", "fast_step"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BareBulletTwelveBoxesTwoRays(benchmark::State& state) {
     Road road = MakeRoad();

@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace {
 // m added to how near a triangle may come before the pair is handed to Bullet: far more
 // than the error of Bullet's distance sums.
 constexpr float kSlack = 0.05f;
+// m a body's broadphase bounds must keep inside a mesh's before its children's bounds (which
+// they hold, but for rounding far smaller than this) are taken to meet the mesh's.
+constexpr float kInside = 0.01f;
 
 // Reads what Bullet's compound algorithm keeps to itself, to tell whether its next pass
 // would rebuild, create or drop a child's algorithm (which the shortcut must leave to it).
@@ -52,13 +56,20 @@ bool ChildrenSettled(const btCompoundCollisionAlgorithm& algorithm, const btColl
     high = -low;
     for (int i = 0; i < children; ++i) {
         btVector3 childLow, childHigh;
-        compound.getChildShape(i)->getAabb(body.getWorldTransform() * compound.getChildTransform(i), childLow, childHigh);
+        CollisionDispatcher::ChildBounds(compound, i, body.getWorldTransform(), childLow, childHigh);
         // Bullet makes a child's algorithm while the child's bounds meet the other's, and drops it after.
         if (TestAabbAgainstAabb2(childLow, childHigh, otherLow, otherHigh) != (algorithm.getChildAlgorithm(i) != nullptr))
             return false;
         low.setMin(childLow);
         high.setMax(childHigh);
     }
+    return true;
+}
+
+// Whether the box `low`..`high` lies inside `outerLow`..`outerHigh` (false for a NaN).
+bool Contains(const btVector3& outerLow, const btVector3& outerHigh, const btVector3& low, const btVector3& high) {
+    for (int a = 0; a < 3; ++a)
+        if (!(outerLow[a] <= low[a] && high[a] <= outerHigh[a])) return false;
     return true;
 }
 
@@ -101,6 +112,16 @@ bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& 
     return true;
 }
 }  // namespace
+
+// A box's bounds are the sums of Bullet's box bounds, without its two virtual calls.
+void CollisionDispatcher::ChildBounds(const btCompoundShape& compound, int child, const btTransform& frame,
+                                      btVector3& low, btVector3& high) {
+    const btCollisionShape& shape = *compound.getChildShape(child);
+    const btTransform at = frame * compound.getChildTransform(child);
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return shape.getAabb(at, low, high);
+    const auto& box = static_cast<const btBoxShape&>(shape);
+    btTransformAabb(box.getHalfExtentsWithoutMargin(), box.getMarginNV(), at, low, high);
+}
 
 CollisionDispatcher::CollisionDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world)
     : btCollisionDispatcher(configuration), world_(world) {
@@ -172,8 +193,6 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
         return false;
     // A compound against anything but a compound is Bullet's compound algorithm.
     auto& algorithm = static_cast<btCompoundCollisionAlgorithm&>(*pair.m_algorithm);
-    btVector3 low, high;
-    if (!ChildrenSettled(algorithm, *body, *mesh, low, high)) return false;
     manifolds_.resize(0);
     algorithm.getAllContactManifolds(manifolds_);
     btScalar reach = 0;
@@ -183,7 +202,34 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
     }
     reach += mesh->getCollisionShape()->getMargin() + kSlack;
     const btVector3 grow(reach, reach, reach);
-    if (world_.MeshMayTouch(*mesh, low - grow, high + grow)) return false;
+    if (!ClearInside(algorithm, *body, *mesh, grow)) {
+        btVector3 low, high;
+        if (!ChildrenSettled(algorithm, *body, *mesh, low, high)) return false;
+        const auto* rigid = btRigidBody::upcast(body);
+        const btVector3 motion = rigid ? rigid->getLinearVelocity() * info.m_timeStep : btVector3(0, 0, 0);
+        if (world_.BodyMayTouchMesh(*body, *mesh, low - grow, high + grow, motion)) return false;
+    }
     ++skipped_;
     return true;
+}
+
+// The children's bounds lie in the body's broadphase bounds, set from the compound's this step.
+// With those well inside the mesh's, each child's meet the mesh's, so Bullet's pass keeps every
+// child's algorithm when each has one; and a box remembered clear of the mesh that holds them
+// (widened by `grow`, m) holds the children's too, whose own bounds are then not needed.
+bool CollisionDispatcher::ClearInside(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                                      const btCollisionObject& mesh, const btVector3& grow) const {
+    const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    const auto& compound = *static_cast<const btCompoundShape*>(body.getCollisionShape());
+    const int children = compound.getNumChildShapes();
+    if (!proxy || !body.isActive() || compound.getUpdateRevision() != CompoundPeek::Revision(algorithm) ||
+        CompoundPeek::Children(algorithm) != children)
+        return false;
+    const btVector3 inside(kInside, kInside, kInside);
+    btVector3 meshLow, meshHigh;
+    PhysicsWorld::ShapeBounds(mesh, meshLow, meshHigh);
+    if (!Contains(meshLow + inside, meshHigh - inside, proxy->m_aabbMin, proxy->m_aabbMax)) return false;
+    for (int i = 0; i < children; ++i)
+        if (!algorithm.getChildAlgorithm(i)) return false;
+    return world_.BodyClearOfMesh(body, mesh, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow);
 }

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class btCompoundCollisionAlgorithm;
+class btCompoundShape;
 class PhysicsWorld;
 
 /// Bullet's dispatcher with two shortcuts. A body's compound against a static mesh the
@@ -45,6 +47,11 @@ public:
     /// Drops the answered overlaps of an object that leaves the world (with its pairs).
     void Forget(const btCollisionObject* object);
 
+    /// The world bounds (m) of child `child` of `compound` in a body at `frame`: the bits of
+    /// Bullet's getAabb, which its compound algorithm compares.
+    static void ChildBounds(const btCompoundShape& compound, int child, const btTransform& frame, btVector3& low,
+                            btVector3& high);
+
     /// Bullet's pass over all pairs, after forgetting the last step's trigger overlaps.
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
@@ -52,6 +59,8 @@ public:
 private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool Skips(btBroadphasePair& pair, const btDispatcherInfo& info);
+    bool ClearInside(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                     const btCollisionObject& mesh, const btVector3& grow) const;
     bool AnswerTrigger(btBroadphasePair& pair, const btDispatcherInfo& info);
 
     PhysicsWorld& world_;

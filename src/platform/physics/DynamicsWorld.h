@@ -4,17 +4,38 @@
 
 /// Bullet's discrete world without the per-step prediction its continuous collision makes for
 /// convex bodies only: ours are compounds (or empty) and sweep in the PhysicsWorld instead.
+/// With `fast` (the default) it also leaves out work whose result it knows: damping that
+/// multiplies by one, the virtual calls of a compound body's bounds, and working out a body's
+/// rotation from its basis a second time in a step.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    /// Whether the step leaves out work that cannot change a bit (true, the default).
+    bool fast() const { return fast_; }
+    void setFast(bool value) { fast_ = value; }
+    /// A compound's world bounds (m) at `frame`: the bits of Bullet's getAabb.
+    static void CompoundBounds(const btCompoundShape& compound, const btTransform& frame, btVector3& low,
+                               btVector3& high);
+    /// Every active object's broadphase bounds, as Bullet's pass sets them.
+    void updateAabbs() override;
+    /// Bullet's integration of a pose over `seconds` (btTransformUtil::integrateTransform, to
+    /// the bit), given the rotation of `current`'s basis.
+    static void Integrate(const btTransform& current, const btQuaternion& rotation, const btVector3& linear,
+                          const btVector3& angular, btScalar seconds, btTransform& predicted);
+
 protected:
-    void createPredictiveContacts(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-            if (m_nonStaticRigidBodies[i]->getCollisionShape()->isConvex())
-                return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
-        // What Bullet's pass leaves when it finds no convex body to sweep.
-        releasePredictiveContacts();
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
-    }
+    void createPredictiveContacts(btScalar timeStep) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    bool UpdateBodyBounds(btCollisionObject& object);
+    bool AnyConvexBody() const;
+    btQuaternion RotationOf(int index) const;
+
+    bool fast_ = true;
+    // Each moving body's basis when the step began, and its rotation (by index in m_nonStaticRigidBodies).
+    btAlignedObjectArray<btMatrix3x3> bases_;
+    btAlignedObjectArray<btQuaternion> rotations_;
 };

@@ -17,6 +17,17 @@ PairBroadphase::Proxy::Proxy(const btVector3& low, const btVector3& high, void* 
     leaf = &node;
 }
 
+bool PairBroadphase::Proxy::Knows(const Proxy* other) const {
+    return std::find(partners.begin(), partners.end(), other) != partners.end();
+}
+
+void PairBroadphase::Proxy::Forget(const Proxy* other) {
+    auto at = std::find(partners.begin(), partners.end(), other);
+    if (at == partners.end()) return;
+    *at = partners.back();
+    partners.pop_back();
+}
+
 PairBroadphase::PairBroadphase() : pairs_(std::make_unique<btHashedOverlappingPairCache>()) {}
 
 PairBroadphase::~PairBroadphase() {
@@ -37,6 +48,7 @@ void PairBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* dis
     auto* proxy = static_cast<Proxy*>(absProxy);
     proxies_.erase(std::find(proxies_.begin(), proxies_.end(), proxy));
     pairs_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    for (Proxy* partner : proxy->partners) partner->Forget(proxy);
     delete proxy;
     needCleanup_ = true;
 }
@@ -76,11 +88,22 @@ void PairBroadphase::Collide(Proxy& proxy, bool settledFirst) {
             later_.push_back(other);
             continue;
         }
-        pairs_->addOverlappingPair(other, &proxy);
+        Pair(*other, proxy);
         ++newPairs_;
     }
-    for (Proxy* other : later_) pairs_->addOverlappingPair(other, &proxy);
+    for (Proxy* other : later_) Pair(*other, proxy);
     newPairs_ += static_cast<int>(later_.size());
+}
+
+// Bullet's tree broadphase offers the cache every pair of meeting leaves; one already cached
+// stays as it is (whatever the filter says now), so a known one needs no look-up.
+void PairBroadphase::Pair(Proxy& other, Proxy& proxy) {
+    const bool known = proxy.Knows(&other);
+    if (known && knownPairs_) return;
+    if (pairs_->addOverlappingPair(&other, &proxy) && !known) {
+        proxy.partners.push_back(&other);
+        other.partners.push_back(&proxy);
+    }
 }
 
 void PairBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -134,6 +157,8 @@ void PairBroadphase::CleanUp(btDispatcher* dispatcher) {
         auto* b = static_cast<Proxy*>(pair.m_pProxy1);
         if (Intersect(a->node.volume, b->node.volume)) continue;
         pairs_->removeOverlappingPair(a, b, dispatcher);
+        a->Forget(b);
+        b->Forget(a);
         --budget;
         --i;
     }

@@ -11,7 +11,9 @@
 /// their exact bounds, the same pair cache and clean-up), with the trees' walks replaced by a
 /// plain pass over every object, which costs far less at this size. Its proxies are Bullet's
 /// tree proxies, so code reading a proxy's leaf bounds reads the same here. Pairs found in one
-/// update come in the objects' order rather than the tree's.
+/// update come in the objects' order rather than the tree's. Each proxy knows the pairs it made
+/// that are still cached, and a pair it knows is not offered to the cache again (which would
+/// find it there and change nothing): so pairs must be dropped through this broadphase only.
 class PairBroadphase : public btBroadphaseInterface {
 public:
     PairBroadphase();
@@ -34,14 +36,23 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
+    /// Whether known pairs skip the cache's look-up (true, the default); both ways give the same
+    /// pairs in the same order.
+    bool knownPairs() const { return knownPairs_; }
+    void setKnownPairs(bool value) { knownPairs_ = value; }
+
 private:
     static constexpr int kStages = 2;  // a proxy not moved for this many steps settles
     struct Proxy : btDbvtProxy {
         btDbvtNode node;
+        std::vector<Proxy*> partners;  // proxies it has a cached pair with, as made here
         Proxy(const btVector3& low, const btVector3& high, void* user, int group, int mask);
+        bool Knows(const Proxy* other) const;
+        void Forget(const Proxy* other);
     };
 
     void Collide(Proxy& proxy, bool settledFirst);
+    void Pair(Proxy& other, Proxy& proxy);
     void Settle();
     void CleanUp(btDispatcher* dispatcher);
 
@@ -53,4 +64,5 @@ private:
     int newPairs_ = 1;
     int cleanupFrom_ = 0;
     bool needCleanup_ = true;
+    bool knownPairs_ = true;
 };

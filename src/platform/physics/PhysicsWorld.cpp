@@ -35,6 +35,12 @@ const bool registered = StaticState::Register([] {
 constexpr int kQuietSteps = 10;
 // m added round everything a fast body's swept sphere might touch, past shape margins.
 constexpr float kSweepSlack = 0.05f;
+// A sweep's path box known clear of the grid reaches this many steps ahead, this far (m) to
+// the sides and up and down, past a rounding slack (m): the paths of the next steps fit in it.
+constexpr float kClearSteps = 6.0f;
+constexpr float kClearAside = 0.3f;
+constexpr float kClearAbove = 0.1f;
+constexpr float kClearSlack = 0.01f;
 
 template <typename T>
 void Erase(std::vector<T*>& list, T* item) {
@@ -57,6 +63,19 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* w0
     point.m_combinedFriction = (m0->friction + m1->friction) * 0.5f;
     point.m_combinedRestitution = (m0->bounciness + m1->bounciness) * 0.5f;
     return true;
+}
+
+// Bullet's TestAabbAgainstAabb2 (a NaN separates nothing), giving up at the first axis that
+// separates the boxes: for a pass over many boxes far apart along the ground.
+bool Overlap(const btVector3& low1, const btVector3& high1, const btVector3& low2, const btVector3& high2) {
+    return !(low1.x() > high2.x() || high1.x() < low2.x()) && !(low1.z() > high2.z() || high1.z() < low2.z()) &&
+           !(low1.y() > high2.y() || high1.y() < low2.y());
+}
+
+// Whether the box `low`..`high` lies inside the box `outerLow`..`outerHigh`.
+bool Inside(const btVector3& low, const btVector3& high, const btVector3& outerLow, const btVector3& outerHigh) {
+    return outerLow.x() <= low.x() && outerLow.y() <= low.y() && outerLow.z() <= low.z() && outerHigh.x() >= high.x() &&
+           outerHigh.y() >= high.y() && outerHigh.z() >= high.z();
 }
 
 bool IsDynamic(const btCollisionObject& o) { return !o.isStaticOrKinematicObject(); }
@@ -132,6 +151,11 @@ bool PhysicsWorld::boxTriangleContacts() const { return dispatcher_->boxTriangle
 
 void PhysicsWorld::setBoxTriangleContacts(bool value) { dispatcher_->setBoxTriangleContacts(value); }
 
+void PhysicsWorld::setFastStep(bool value) {
+    fastStep_ = value;
+    static_cast<DynamicsWorld&>(*dynamics_).setFast(value);
+}
+
 long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
 
 long long PhysicsWorld::answeredTriggerPairs() const { return dispatcher_->triggersAnswered(); }
@@ -140,6 +164,44 @@ bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& 
     const Collider* collider = ColliderOf(&mesh, -1);
     if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
     return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+}
+
+bool PhysicsWorld::BodyClearOfMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
+                                   const btVector3& high) {
+    if (!fastStep_ || body.getUserIndex2() != kBodyObject) return false;
+    const Collider* collider = ColliderOf(&mesh, -1);
+    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return false;
+    const auto& owner = *static_cast<const Rigidbody*>(body.getUserPointer());
+    const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
+    if (owner.meshClear_ != &mesh || owner.meshClearVersion_ != gridVersion_ ||
+        !Inside(low - slack, high + slack, ToBullet(owner.meshClearLow_), ToBullet(owner.meshClearHigh_)))
+        return false;
+    ++clearPairs_;
+    return true;
+}
+
+// A box a few steps ahead of the body, found clear of the mesh, spares the next steps' walks.
+bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
+                                    const btVector3& high, const btVector3& motion) {
+    const Collider* collider = ColliderOf(&mesh, -1);
+    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
+    if (!fastStep_ || body.getUserIndex2() != kBodyObject)
+        return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+    auto& owner = *static_cast<Rigidbody*>(body.getUserPointer());
+    if (BodyClearOfMesh(body, mesh, low, high)) return false;
+    const btVector3 slack(kClearSlack, kClearSlack, kClearSlack), needLow = low - slack, needHigh = high + slack;
+    const btVector3 aside(kClearAside, kClearAbove, kClearAside), ahead = motion * kClearSteps;
+    btVector3 clearLow = needLow - aside, clearHigh = needHigh + aside;
+    clearLow.setMin(needLow - aside + ahead);
+    clearHigh.setMax(needHigh + aside + ahead);
+    owner.meshClearVersion_ = 0;
+    if (staticRays_.MayOverlap(collider->rayEntry_, clearLow, clearHigh))
+        return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+    owner.meshClear_ = &mesh;
+    owner.meshClearLow_ = FromBullet(clearLow);
+    owner.meshClearHigh_ = FromBullet(clearHigh);
+    owner.meshClearVersion_ = gridVersion_;
+    return false;
 }
 
 void PhysicsWorld::BeforeStep(float seconds) {
@@ -157,6 +219,7 @@ void PhysicsWorld::BeforeStep(float seconds) {
 }
 
 void PhysicsWorld::AfterStep() {
+    moverBoundsTaken_ = false;  // the step moved them
     for (Rigidbody* body : bodies_) {
         StopAtFirstHit(body);
         body->ApplyConstraints();
@@ -311,26 +374,74 @@ void PhysicsWorld::SweepTest(const btConvexShape& probe, const btTransform& star
 bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float radius,
                                const FirstSweepHit& filter) {
     const float widen = radius + kSweepSlack;
-    if (staticRays_.MayTouch(from, to, widen, filter)) return true;
-    if (moversStale_) CollectMovers();
-    const btVector3 dir = to - from, grow(widen, widen, widen), inverse = Inverse(dir);
+    const btVector3 grow(widen, widen, widen);
     btVector3 pathLow = from, pathHigh = from;
     pathLow.setMin(to);
     pathHigh.setMax(to);
     pathLow -= grow;
     pathHigh += grow;
-    for (btCollisionObject* object : movers_) {
-        if (object == &filter.self) continue;  // the sweep never meets its own body
-        btVector3 low, high;
-        StaticRayGrid::BroadphaseBounds(*object, low, high);
+    auto& body = *static_cast<Rigidbody*>(filter.self.getUserPointer());
+    if (!GridClearAhead(body, from, to, widen, pathLow, pathHigh) && staticRays_.MayTouch(from, to, widen, filter))
+        return true;
+    if (moversStale_) CollectMovers();
+    if (!moverBoundsTaken_) TakeMoverBounds();
+    for (size_t i = 0; i < movers_.size(); ++i) {
         // Boxes clear of the path's own box are clear of the path: most of them, at once.
-        if (!TestAabbAgainstAabb2(pathLow, pathHigh, low, high)) continue;
-        if (!SegmentMeetsBox(from, dir, inverse, low - grow, high + grow, 1)) continue;
+        const btVector3 &low = moverLeafLow_[i], &high = moverLeafHigh_[i];
+        if (!Overlap(pathLow, pathHigh, low, high)) continue;
+        btCollisionObject* object = movers_[i];
+        if (object == &filter.self) continue;  // the sweep never meets its own body
+        const btVector3 dir = to - from;
+        if (!SegmentMeetsBox(from, dir, Inverse(dir), low - grow, high + grow, 1)) continue;
         // Bikes side by side have meeting bounds far more often than meeting boxes.
         if (!PathMeetsBoxes(*object, from, to, widen)) continue;
         if (object->getBroadphaseHandle() && filter.needsCollision(object->getBroadphaseHandle())) return true;
     }
     return false;
+}
+
+// The movers' broadphase leaves, which keep still while the bodies are swept after the step.
+void PhysicsWorld::TakeMoverBounds() {
+    moverLeafLow_.resize(movers_.size());
+    moverLeafHigh_.resize(movers_.size());
+    for (size_t i = 0; i < movers_.size(); ++i)
+        StaticRayGrid::BroadphaseBounds(*movers_[i], moverLeafLow_[i], moverLeafHigh_[i]);
+    moverBoundsTaken_ = true;
+}
+
+// Whether the grid surely holds nothing a sweep could stop at near the path `from`→`to`, whose
+// box widened by `widen` (m) is `low`..`high`. A box found clear reaches some steps ahead, so
+// that the body's next paths mostly fall inside it while the grid stays as built.
+bool PhysicsWorld::GridClearAhead(Rigidbody& body, const btVector3& from, const btVector3& to, float widen,
+                                  const btVector3& low, const btVector3& high) {
+    if (!fastStep_) return false;
+    const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
+    const btVector3 needLow = low - slack, needHigh = high + slack;
+    if (body.clearVersion_ == gridVersion_ &&
+        Inside(needLow, needHigh, ToBullet(body.clearLow_), ToBullet(body.clearHigh_))) {
+        ++clearSweeps_;
+        return true;
+    }
+    const btVector3 ahead = from + (to - from) * kClearSteps;
+    const btVector3 aside(kClearAside, kClearAbove, kClearAside), reach = aside + slack + btVector3(widen, widen, widen);
+    btVector3 clearLow = needLow - aside, clearHigh = needHigh + aside;
+    clearLow.setMin(ahead - reach);
+    clearHigh.setMax(ahead + reach);
+    body.clearVersion_ = 0;
+    if (!GridClear(clearLow, clearHigh)) return false;
+    body.clearLow_ = FromBullet(clearLow);
+    body.clearHigh_ = FromBullet(clearHigh);
+    body.clearVersion_ = gridVersion_;
+    return true;
+}
+
+// True when no bounds of a solid grid collider's triangle (or shape) meet the box `low`..`high`
+// (m): a sweep inside it cannot touch the grid (triggers never stop one).
+bool PhysicsWorld::GridClear(const btVector3& low, const btVector3& high) {
+    staticRays_.ObjectsNear(low, high, sweepNear_);
+    for (btCollisionObject* object : sweepNear_)
+        if (!IsTrigger(*object) && MeshMayTouch(*object, low, high)) return false;
+    return true;
 }
 
 void PhysicsWorld::SyncObject(Collider* collider) {
@@ -581,6 +692,7 @@ void PhysicsWorld::SettleRays() {
     }
     pending_.clear();
     staticRays_.Build(statics);
+    ++gridVersion_;  // boxes found clear of the old grid may not be of this one
     // A ray's mask is tried on the collider's layer as it stands, set between steps or not.
     for (Collider* collider : colliders_)
         if (collider->rayEntry_ >= 0) staticRays_.Watch(collider->rayEntry_, &collider->gameObject()->layer);
@@ -600,6 +712,7 @@ void PhysicsWorld::CollectMovers() {
     for (btCollisionObject* object : movers_)
         if (!IsTrigger(*object)) solidMovers_.push_back(object);
     moversStale_ = false;
+    moverBoundsTaken_ = false;
 }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int child) {

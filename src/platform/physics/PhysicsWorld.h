@@ -79,6 +79,13 @@ public:
     /// the default) or by Bullet's general convex test, one point a step.
     bool boxTriangleContacts() const;
     void setBoxTriangleContacts(bool value);
+    /// Whether the step leaves out work whose result it knows, giving the same bits (true, the
+    /// default): damping by nothing, and grid walks for a sweep whose path lies in a box found
+    /// clear of the grid's colliders in an earlier step.
+    bool fastStep() const { return fastStep_; }
+    void setFastStep(bool value);
+    /// Sweeps that found the grid clear in a box an earlier step had looked at, so far.
+    long long clearSweeps() const { return clearSweeps_; }
     /// Body–mesh pairs that skipped the narrowphase so far.
     long long skippedPairs() const;
     /// Body–trigger pairs met without Bullet's narrowphase so far.
@@ -86,6 +93,17 @@ public:
     /// False when the grid surely holds no triangle (or shape) of the static collider `mesh`
     /// within the world box `low`..`high` (m); true when one may be there or the grid does not know.
     bool MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const;
+    /// MeshMayTouch for `mesh` and the box `low`..`high` (m) round the body `body`, which moves by
+    /// `motion` (m) a step: with fastStep, a box a few steps ahead found clear is remembered
+    /// (one mesh a body), and the boxes of the next steps inside it need no look at the grid.
+    bool BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
+                          const btVector3& high, const btVector3& motion);
+    /// Whether the box `low`..`high` (m) lies in the box remembered clear of `mesh` for the body
+    /// `body` (see BodyMayTouchMesh): then nothing of the mesh comes near it.
+    bool BodyClearOfMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
+                         const btVector3& high);
+    /// Body–mesh pairs found clear in a box an earlier step had looked at, so far.
+    long long clearPairs() const { return clearPairs_; }
     /// The world bounds (m) of a Bullet object's shape; a collider's are kept from when it was placed.
     static void ShapeBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
     /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
@@ -123,6 +141,10 @@ private:
     void StopAtFirstHit(Rigidbody* body);
     struct FirstSweepHit;
     bool SweepMayHit(const btVector3& from, const btVector3& to, float radius, const FirstSweepHit& filter);
+    bool GridClearAhead(Rigidbody& body, const btVector3& from, const btVector3& to, float widen, const btVector3& low,
+                        const btVector3& high);
+    bool GridClear(const btVector3& low, const btVector3& high);
+    void TakeMoverBounds();
     void SweepTest(const btConvexShape& probe, const btTransform& start, const btTransform& end, FirstSweepHit& first);
     static bool MovedAlong(const btCollisionObject& object, const FirstSweepHit& first);
     void SyncLayer(Rigidbody* body);
@@ -162,6 +184,7 @@ private:
     std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
     std::vector<btCollisionObject*> solidMovers_;  // those of them that are no triggers, in the same order
     std::vector<btCollisionObject*> sweepNear_;    // the grid's objects near a sweep's path
+    std::vector<btVector3> moverLeafLow_, moverLeafHigh_;  // movers_' broadphase leaves while bodies are swept
     // A body's wheels in this step: their rays together, and the movers their bounds may meet.
     struct WheelGroup {
         const Rigidbody* body;
@@ -175,8 +198,13 @@ private:
     std::vector<btVector3> moverLow_, moverHigh_;  // solidMovers_' bounds while the wheels cast
     unsigned answersVersion_ = 0;            // the layer matrix the grid's remembered answers were given under
     int quietSteps_ = 0;                     // steps since a static collider came, went or moved
+    unsigned gridVersion_ = 1;               // counts the grid's builds
+    long long clearSweeps_ = 0;
+    long long clearPairs_ = 0;
     bool moversStale_ = true;
     bool fastRays_ = true;
     bool exactBoxRays_ = true;
+    bool fastStep_ = true;
+    bool moverBoundsTaken_ = false;
     bool dirty_ = false;
 };

@@ -104,6 +104,11 @@ private:
     Quaternion pushedRotation_;
     Vector3 preStepVelocity_;
     Vector3 preStepCenter_;  // world centre of mass when the step began
+    Vector3 clearLow_, clearHigh_;  // a world box (m) the ray grid held nothing solid in
+    unsigned clearVersion_ = 0;     // the grid build it was found under (0: none)
+    Vector3 meshClearLow_, meshClearHigh_;  // a world box (m) the grid held nothing of meshClear_ in
+    const void* meshClear_ = nullptr;
+    unsigned meshClearVersion_ = 0;
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;

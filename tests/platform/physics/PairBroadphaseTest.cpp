@@ -94,6 +94,72 @@ TEST(PairBroadphaseTest, KeepsTheSameLeavesAndPairsAsBulletsTreeBroadphase) {
     EXPECT_LT(staleKept, paired / 5) << "parted pairs must be dropped within a few steps";
 }
 
+// Offering the cache only the pairs it may not hold yet leaves it as offering all of them does:
+// the same pairs in the same order, while bodies wander, come and go, and a filter that
+// changes its mind refuses some pairs for a while.
+TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
+    struct Refusing : btOverlapFilterCallback {
+        int phase = 0;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+            return phase == 0 || (a->m_uniqueId + b->m_uniqueId + phase) % 3 != 0;
+        }
+    } filter;
+    PairBroadphase known, offered;
+    offered.setKnownPairs(false);
+    known.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    offered.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    struct Thing {
+        btBroadphaseProxy *known = nullptr, *offered = nullptr;
+        btVector3 at, size, velocity;
+    };
+    std::mt19937 random(7);
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    std::vector<Thing> things;
+    auto make = [&](bool still) {
+        Thing t;
+        t.at = btVector3(uniform(-20, 20), uniform(0, 3), uniform(-20, 20));
+        t.size = still ? btVector3(uniform(1, 30), 1, uniform(1, 30)) : btVector3(0.5f, 1.0f, 1.6f);
+        t.velocity = still ? btVector3(0, 0, 0) : btVector3(uniform(-0.7f, 0.7f), 0, uniform(-0.7f, 0.7f));
+        t.known = known.createProxy(t.at - t.size / 2, t.at + t.size / 2, 0, nullptr, 1, -1, nullptr);
+        t.offered = offered.createProxy(t.at - t.size / 2, t.at + t.size / 2, 0, nullptr, 1, -1, nullptr);
+        things.push_back(t);
+    };
+    for (int i = 0; i < 8; ++i) make(true);
+    for (int i = 0; i < 14; ++i) make(false);
+    int most = 0;
+    for (int step = 0; step < 500; ++step) {
+        filter.phase = step / 60 % 3;
+        for (Thing& t : things) {
+            t.at += t.velocity;
+            if (t.at.length() > 25) t.velocity = -t.velocity;
+            known.setAabb(t.known, t.at - t.size / 2, t.at + t.size / 2, nullptr);
+            offered.setAabb(t.offered, t.at - t.size / 2, t.at + t.size / 2, nullptr);
+        }
+        if (step % 70 == 35) {
+            const size_t gone = static_cast<size_t>(step) % things.size();
+            known.destroyProxy(things[gone].known, nullptr);
+            offered.destroyProxy(things[gone].offered, nullptr);
+            things.erase(things.begin() + static_cast<long>(gone));
+            make(step % 140 == 35);
+        }
+        known.calculateOverlappingPairs(nullptr);
+        offered.calculateOverlappingPairs(nullptr);
+        btBroadphasePairArray& a = known.getOverlappingPairCache()->getOverlappingPairArray();
+        btBroadphasePairArray& b = offered.getOverlappingPairCache()->getOverlappingPairArray();
+        ASSERT_EQ(a.size(), b.size()) << "step " << step;
+        for (int i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].m_pProxy0->m_uniqueId, b[i].m_pProxy0->m_uniqueId) << "step " << step << " pair " << i;
+            ASSERT_EQ(a[i].m_pProxy1->m_uniqueId, b[i].m_pProxy1->m_uniqueId) << "step " << step << " pair " << i;
+        }
+        most = std::max(most, a.size());
+    }
+    for (const Thing& t : things) {
+        known.destroyProxy(t.known, nullptr);
+        offered.destroyProxy(t.offered, nullptr);
+    }
+    EXPECT_GT(most, 8) << "the bodies must really meet";
+}
+
 TEST(PairBroadphaseTest, RaysAndBoxesFindTheLeavesTheyMeet) {
     PairBroadphase plain;
     btBroadphaseProxy* near = plain.createProxy({-1, -1, 4}, {1, 1, 6}, 0, nullptr, 1, -1, nullptr);

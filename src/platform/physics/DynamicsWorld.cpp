@@ -1,0 +1,138 @@
+#include "platform/physics/DynamicsWorld.h"
+
+#include "platform/physics/PhysicsWorld.h"
+
+#include <cstring>
+
+namespace {
+// Reads the local bounds Bullet's compound keeps to itself.
+struct CompoundPeek : btCompoundShape {
+    static const btVector3& Low(const btCompoundShape& c) { return c.*(&CompoundPeek::m_localAabbMin); }
+    static const btVector3& High(const btCompoundShape& c) { return c.*(&CompoundPeek::m_localAabbMax); }
+};
+
+// Bullet's damping multiplies the velocities by pow(1 - damping, dt): by exactly one, which
+// leaves every bit as it was, when a body has none. Our bodies never take Bullet's additional
+// damping (which it keeps to itself).
+bool Undamped(const btRigidBody& body) {
+    return body.getLinearDamping() == 0 && body.getAngularDamping() == 0 &&
+           body.getUserIndex2() == PhysicsWorld::kBodyObject;
+}
+}  // namespace
+
+bool DynamicsWorld::AnyConvexBody() const {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->getCollisionShape()->isConvex()) return true;
+    return false;
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    if (AnyConvexBody()) return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    // What Bullet's pass leaves when it finds no convex body to sweep.
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+}
+
+// Bullet's pass, damping only the bodies that have some.
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    if (!fast_) return btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+    bases_.resize(m_nonStaticRigidBodies.size());
+    rotations_.resize(m_nonStaticRigidBodies.size());
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        bases_[i] = body.getWorldTransform().getBasis();
+        rotations_[i] = body.getWorldTransform().getRotation();
+        if (body.isStaticOrKinematicObject()) continue;
+        if (!Undamped(body)) body.applyDamping(timeStep);
+        Integrate(body.getWorldTransform(), rotations_[i], body.getLinearVelocity(), body.getAngularVelocity(), timeStep,
+                  body.getInterpolationWorldTransform());
+    }
+}
+
+// The rotation of body `index`'s basis: the one from the step's start unless the solver's
+// push turned the body since.
+btQuaternion DynamicsWorld::RotationOf(int index) const {
+    const btMatrix3x3& basis = m_nonStaticRigidBodies[index]->getWorldTransform().getBasis();
+    if (index < bases_.size()) {
+        const btMatrix3x3& then = bases_[index];
+        bool same = true;
+        for (int r = 0; r < 3; ++r)
+            same = same && std::memcmp(&basis[r].x(), &then[r].x(), 3 * sizeof(btScalar)) == 0;
+        if (same) return rotations_[index];
+    }
+    btQuaternion rotation;
+    basis.getRotation(rotation);
+    return rotation;
+}
+
+// Bullet's pass for bodies its continuous collision leaves alone (it sweeps convex ones only).
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    if (!fast_ || m_applySpeculativeContactRestitution || AnyConvexBody())
+        return btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    btTransform predicted;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        body.setHitFraction(1.0f);
+        if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
+        Integrate(body.getWorldTransform(), RotationOf(i), body.getLinearVelocity(), body.getAngularVelocity(), timeStep,
+                  predicted);
+        body.proceedToTransform(predicted);
+    }
+}
+
+void DynamicsWorld::Integrate(const btTransform& current, const btQuaternion& rotation, const btVector3& linear,
+                              const btVector3& angular, btScalar seconds, btTransform& predicted) {
+    predicted.setOrigin(current.getOrigin() + linear * seconds);
+    // The exponential map, its angle limited, with Taylor's sinc for small angles.
+    btScalar angle = 0;
+    if (const btScalar angle2 = angular.length2(); angle2 > SIMD_EPSILON) angle = btSqrt(angle2);
+    if (angle * seconds > ANGULAR_MOTION_THRESHOLD) angle = ANGULAR_MOTION_THRESHOLD / seconds;
+    const btScalar cube = seconds * seconds * seconds;
+    const btVector3 axis = angle < btScalar(0.001)
+                               ? angular * (btScalar(0.5) * seconds - cube * btScalar(0.020833333333) * angle * angle)
+                               : angular * (btSin(btScalar(0.5) * angle * seconds) / angle);
+    const btQuaternion turn(axis.x(), axis.y(), axis.z(), btCos(angle * seconds * btScalar(0.5)));
+    btQuaternion next = turn * rotation;
+    next.safeNormalize();
+    if (next.length2() > SIMD_EPSILON) predicted.setRotation(next);
+    else predicted.setBasis(current.getBasis());
+}
+
+void DynamicsWorld::CompoundBounds(const btCompoundShape& compound, const btTransform& frame, btVector3& low,
+                                   btVector3& high) {
+    if (compound.getNumChildShapes() == 0) return compound.getAabb(frame, low, high);
+    btTransformAabb(CompoundPeek::Low(compound), CompoundPeek::High(compound), compound.btCompoundShape::getMargin(),
+                    frame, low, high);
+}
+
+void DynamicsWorld::updateAabbs() {
+    if (!fast_) return btCollisionWorld::updateAabbs();
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject& object = *m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !object.isActive()) continue;
+        if (!UpdateBodyBounds(object)) updateSingleAabb(&object);
+    }
+}
+
+// Bullet's updateSingleAabb for a moving body of a compound: its bounds now and where its
+// velocity takes it, widened by the contact threshold. False for anything else, or bounds
+// Bullet would refuse, which its own pass handles.
+bool DynamicsWorld::UpdateBodyBounds(btCollisionObject& object) {
+    if (object.getInternalType() != btCollisionObject::CO_RIGID_BODY || object.isStaticOrKinematicObject() ||
+        !object.getCollisionShape()->isCompound() || !getDispatchInfo().m_useContinuous)
+        return false;
+    const auto& compound = *static_cast<const btCompoundShape*>(object.getCollisionShape());
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 low, high, nextLow, nextHigh;
+    CompoundBounds(compound, object.getWorldTransform(), low, high);
+    CompoundBounds(compound, object.getInterpolationWorldTransform(), nextLow, nextHigh);
+    low -= threshold;
+    high += threshold;
+    nextLow -= threshold;
+    nextHigh += threshold;
+    low.setMin(nextLow);
+    high.setMax(nextHigh);
+    if (!((high - low).length2() < btScalar(1e12))) return false;
+    m_broadphasePairCache->setAabb(object.getBroadphaseHandle(), low, high, m_dispatcher1);
+    return true;
+}
