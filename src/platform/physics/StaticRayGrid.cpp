@@ -11,6 +11,7 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -29,6 +30,9 @@ constexpr float kEdgeMargin = 2e-4f;    // share of a triangle's size its edge t
 // Stands for 1 / 0 along an axis the ray does not move on: a box it starts within then
 // limits nothing, one it starts outside gives a crossing far past the ray's end.
 constexpr float kHugeInverse = 1e30f;
+constexpr size_t kListedEntries = 64;  // entries a cell's bit list can tell apart
+constexpr float kBoundsPad = 0.1f;      // m added round a ray's bounds for its cells, far past the walk's rounding
+constexpr int kMostBoundsCells = 256;   // cells under a ray's bounds worth a look before its walk
 
 // Where the segment from→to crosses the triangle, as a fraction of its length, with the face
 // normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
@@ -92,6 +96,11 @@ struct StaticRayGrid::Ray {
 #endif
     }
 
+    // Whether the ray's ground plan fits in a square `size` (m) wide.
+    bool Short(float size) const {
+        return std::fabs(dir.x()) < size && std::fabs(dir.z()) < size;
+    }
+
     // Whether the ray meets the bounds, widened by `widen` (m), before `reach` (a fraction
     // of its length). Without branches: most boxes a ray is tried on are near it.
     // Only `Widened` adds `widen` (a ray's boxes are not widened: the sum would be + 0).
@@ -144,6 +153,8 @@ void StaticRayGrid::Clear() {
     itemStamp_.clear();
     wide_.clear();
     cellStart_.clear();
+    cellEntries_.clear();
+    triggerEntries_ = 0;
     runs_.clear();
     cellItems_.clear();
     columns_ = rows_ = 0;
@@ -168,6 +179,7 @@ void StaticRayGrid::Build(const std::vector<btCollisionObject*>& objects) {
         entry.identity = entry.mesh && entry.toLocal.getBasis() == btMatrix3x3::getIdentity() &&
                          entry.toLocal.getOrigin() == btVector3(0, 0, 0);
         entry.seenIndex = objects[i]->getUserIndex();
+        if (entry.trigger && i < kListedEntries) triggerEntries_ |= std::uint64_t{1} << i;
         AddObject(static_cast<int>(i));
     }
     itemStamp_.assign(items_.size(), 0);
@@ -295,6 +307,8 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
     }
     cellItems_.resize(items);
     runs_.resize(runs);
+    const bool listed = entries_.size() <= kListedEntries;
+    if (listed) cellEntries_.assign(count, 0);
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         if (spans[i].c0 < 0) {
@@ -307,6 +321,7 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
             cellItems_[k] = item;
             if (cell.last != tag) {
                 cell.last = tag;
+                if (listed) cellEntries_[static_cast<size_t>(&cell - cells.data())] |= std::uint64_t{1} << item.entry;
                 runs_[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
                                       {item.high[0], item.high[1], item.high[2]}};
                 return;
@@ -429,13 +444,16 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
     // out; a convex shape's approximate test is tried wherever Bullet would try it (its
     // bounds here hold its broadphase leaf, which decides).
     auto reach = [&](const Entry& entry) { return entry.mesh ? callback.m_closestHitFraction : 1.0f; };
-    ForItems<false>(ray, 0, triggers, accept, reach, [&](const Item& item) {
+    auto hit = [&](const Item& item) {
         if (callback.m_closestHitFraction == 0) return true;
         if (itemStamp_[item.id] == stamp_) return false;  // met already in another cell
         itemStamp_[item.id] = stamp_;
         TestItem(item, ray, broadphase, callback);
         return false;
-    });
+    };
+    // A wheel's short ray mostly takes every object in its one cell: looked at run by run.
+    if (kind >= 0 && cellLists_ && !cellEntries_.empty() && !ray.Short(cell_)) ForListedItems(ray, triggers, kind, callback, hit);
+    else ForItems<false>(ray, 0, triggers, accept, reach, hit);
 }
 
 bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -551,31 +569,18 @@ bool StaticRayGrid::ClipToGrid(const Ray& ray, float slack, float& t0, float& t1
     return t0 <= t1;
 }
 
-// Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
-// to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
-// true once `hit` says stop; without `triggers`, triggers are passed unasked. The ray goes
-// row by row, each from where it enters to where it leaves; a cell keeps each object's items
-// together, so a refused object costs one look.
-template <bool Widened, typename Accept, typename Reach, typename Hit>
-[[gnu::always_inline]] inline bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
-    for (const Item& item : wide_) {
-        if (!triggers && item.trigger) continue;
-        if (accept(item.entry) && ray.Crosses<Widened>(item, reach(entries_[item.entry]), widen) && hit(item))
-            return true;
-    }
-    const float slack = kSlack + widen;
-    auto runs = [&](size_t first, size_t end) __attribute__((always_inline)) {
-        for (const Run* run = runs_.data() + first; run < runs_.data() + end; ++run) {
-            if ((!triggers && run->trigger) || !accept(run->entry)) continue;
-            const Entry& entry = entries_[run->entry];
-            if (!ray.Crosses<Widened>(*run, reach(entry), widen)) continue;
-            const Item* last = cellItems_.data() + run->last;
-            for (const Item* item = cellItems_.data() + run->first; item < last; ++item)
-                if (ray.Crosses<Widened>(*item, reach(entry), widen) && hit(*item)) return true;
-        }
-        return false;
-    };
-    if (size_t cell; OneCell(ray, slack, cell)) return runs(cellStart_[cell], cellStart_[cell + 1]);
+// Offers `cells` each stretch of cells, first to last of one row, that the ray (widened by
+// `slack` m) crosses; true once `cells` says stop. The ray goes row by row, each from where it
+// enters to where it leaves.
+template <typename Cells>
+[[gnu::always_inline]] inline bool StaticRayGrid::ForCells(const Ray& ray, float slack, Cells&& cells) const {
+    if (size_t cell; OneCell(ray, slack, cell)) return cells(cell, cell);
+    return ForRows(ray, slack, cells);
+}
+
+// ForCells for a ray that does not keep within one cell.
+template <typename Cells>
+[[gnu::always_inline]] inline bool StaticRayGrid::ForRows(const Ray& ray, float slack, Cells&& cells) const {
     float t0 = 0, t1 = 1;
     if (!ClipToGrid(ray, slack, t0, t1)) return false;
     float za = ray.from.z() + ray.dir.z() * t0, zb = ray.from.z() + ray.dir.z() * t1;
@@ -594,10 +599,109 @@ template <bool Widened, typename Accept, typename Reach, typename Hit>
         float xa = ray.from.x() + ray.dir.x() * s0, xb = ray.from.x() + ray.dir.x() * s1;
         int c0 = CellOf((std::min(xa, xb) - slack - originX_) / cell_, columns_);
         int c1 = CellOf((std::max(xa, xb) + slack - originX_) / cell_, columns_);
-        if (runs(cellStart_[static_cast<size_t>(r * columns_ + c0)], cellStart_[static_cast<size_t>(r * columns_ + c1) + 1]))
-            return true;
+        const size_t row = static_cast<size_t>(r) * static_cast<size_t>(columns_);
+        if (cells(row + static_cast<size_t>(c0), row + static_cast<size_t>(c1))) return true;
     }
     return false;
+}
+
+// Offers `hit` the run's items whose bounds meet the ray within `reach`, if the run's do;
+// true once `hit` says stop.
+template <bool Widened, typename Reach, typename Hit>
+[[gnu::always_inline]] inline bool StaticRayGrid::ForRunItems(const Run& run, const Ray& ray, float widen, Reach&& reach,
+                                                              Hit&& hit) const {
+    const Entry& entry = entries_[run.entry];
+    if (!ray.Crosses<Widened>(run, reach(entry), widen)) return false;
+    const Item* last = cellItems_.data() + run.last;
+    for (const Item* item = cellItems_.data() + run.first; item < last; ++item)
+        if (ray.Crosses<Widened>(*item, reach(entry), widen) && hit(*item)) return true;
+    return false;
+}
+
+// Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
+// to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
+// true once `hit` says stop; without `triggers`, triggers are passed unasked. A cell keeps
+// each object's items together, so a refused object costs one look.
+template <bool Widened, typename Accept, typename Reach, typename Hit>
+[[gnu::always_inline]] inline bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
+    for (const Item& item : wide_) {
+        if (!triggers && item.trigger) continue;
+        if (accept(item.entry) && ray.Crosses<Widened>(item, reach(entries_[item.entry]), widen) && hit(item))
+            return true;
+    }
+    return ForCells(ray, kSlack + widen, [&](size_t first, size_t last) __attribute__((always_inline)) {
+        for (const Run* run = runs_.data() + cellStart_[first]; run < runs_.data() + cellStart_[last + 1]; ++run) {
+            if ((!triggers && run->trigger) || !accept(run->entry)) continue;
+            if (ForRunItems<Widened>(*run, ray, widen, reach, hit)) return true;
+        }
+        return false;
+    });
+}
+
+// ForItems for a ray of kind `kind` too long to keep in one cell, by each cell's list of entries: one mask test passes a
+// cell's refused objects together, so only the taken ones' runs are read. The same runs in
+// the same order, each object asked once as there.
+template <typename Hit>
+[[gnu::always_inline]] inline bool StaticRayGrid::ForListedItems(const Ray& ray, bool triggers, int kind,
+                                                                 btCollisionWorld::RayResultCallback& callback, Hit&& hit) {
+    std::uint64_t asked = 0, taken = 0;  // this query's answers, bit by entry
+    auto accept = [&](std::uint32_t index) {
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        if (!(asked & bit)) {
+            asked |= bit;
+            if (Answer(entries_[index], kind, callback)) taken |= bit;
+        }
+        return (taken & bit) != 0;
+    };
+    auto reach = [&](const Entry& entry) { return entry.mesh ? callback.m_closestHitFraction : 1.0f; };
+    for (const Item& item : wide_) {
+        if (!triggers && item.trigger) continue;
+        if (accept(item.entry) && ray.Crosses<false>(item, reach(entries_[item.entry]), 0) && hit(item)) return true;
+    }
+    const std::uint64_t allowed = triggers ? ~std::uint64_t{0} : ~triggerEntries_;
+    auto take = [&](std::uint64_t present) {
+        const std::uint64_t wanted = present & allowed;
+        for (std::uint64_t fresh = wanted & ~asked; fresh; fresh &= fresh - 1)
+            accept(static_cast<std::uint32_t>(std::countr_zero(fresh)));
+        return wanted & taken;
+    };
+    auto cells = [&](size_t first, size_t last) __attribute__((always_inline)) {
+        for (size_t cell = first; cell <= last; ++cell) {
+            const std::uint64_t present = cellEntries_[cell], hits = take(present);
+            if (!hits) continue;
+            // A run's place in the cell is its entry's place among the cell's entries.
+            const Run* run = runs_.data() + cellStart_[cell];
+            for (std::uint64_t rest = present; rest & hits; rest &= rest - 1, ++run)
+                if ((rest & (0 - rest) & hits) && ForRunItems<false>(*run, ray, 0, reach, hit)) return true;
+        }
+        return false;
+    };
+    // A sensor's ray mostly passes only refused objects: one look at the cells under its
+    // bounds then spares the walk.
+    if (!BoundsMayHold(ray, take)) return false;
+    return ForRows(ray, kSlack, cells);
+}
+
+// Whether the cells under the ray's bounds hold an entry `take` takes (given a set of entries,
+// it answers those it takes); false means the row by row walk would meet none either.
+template <typename Take>
+bool StaticRayGrid::BoundsMayHold(const Ray& ray, Take&& take) const {
+    const btVector3 sum = ray.from + ray.to;
+    if (!std::isfinite(sum.x() + sum.y() + sum.z())) return true;  // left to the walk
+    const float scale = std::fabs(ray.from.x()) + std::fabs(ray.from.z()) + std::fabs(ray.to.x()) +
+                        std::fabs(ray.to.z()) + std::fabs(originX_) + std::fabs(originZ_);
+    const float pad = kSlack + kBoundsPad + kOneCellShare * scale;
+    const float lowX = std::min(ray.from.x(), ray.to.x()) - pad, highX = std::max(ray.from.x(), ray.to.x()) + pad;
+    const float lowZ = std::min(ray.from.z(), ray.to.z()) - pad, highZ = std::max(ray.from.z(), ray.to.z()) + pad;
+    const int c0 = CellOf((lowX - originX_) * perCell_, columns_), c1 = CellOf((highX - originX_) * perCell_, columns_);
+    const int r0 = CellOf((lowZ - originZ_) * perCell_, rows_), r1 = CellOf((highZ - originZ_) * perCell_, rows_);
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostBoundsCells) return true;  // a long slanting ray: walked
+    std::uint64_t present = 0;
+    for (int r = r0; r <= r1; ++r) {
+        const std::uint64_t* row = cellEntries_.data() + static_cast<size_t>(r) * static_cast<size_t>(columns_);
+        for (int c = c0; c <= c1; ++c) present |= row[c];
+    }
+    return take(present) != 0;
 }
 
 void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,

@@ -95,6 +95,10 @@ public:
     /// Whether boxes are met by an exact slab test (true, the default) or by Bullet's
     /// approximate convex ray test, as Bullet's own rayTest meets them.
     void setExactBoxes(bool value) { exactBoxes_ = value; }
+    /// Whether a ray of a kind (see KindSlot) steps over the objects its callback refuses by
+    /// each cell's list of objects (true, the default), or looks at each object's run in turn.
+    /// Both give the same hits; the list is kept only while there are at most 64 entries.
+    void setCellLists(bool value) { cellLists_ = value; }
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
@@ -163,6 +167,7 @@ private:
     };
 
     struct Ray;
+    struct Run;
     struct Span {
         int c0, c1, r0, r1;  // the cells an item covers; c0 -1 for one too wide to bin
     };
@@ -176,8 +181,18 @@ private:
     bool OneCell(const Ray& ray, float slack, size_t& cell) const;
     template <typename Visit>
     bool ForRuns(const btVector3& low, const btVector3& high, Visit&& visit) const;
+    template <typename Cells>
+    bool ForCells(const Ray& ray, float slack, Cells&& cells) const;
+    template <typename Cells>
+    bool ForRows(const Ray& ray, float slack, Cells&& cells) const;
+    template <typename Take>
+    bool BoundsMayHold(const Ray& ray, Take&& take) const;
     template <bool Widened, typename Accept, typename Reach, typename Hit>
     bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit);
+    template <bool Widened, typename Reach, typename Hit>
+    bool ForRunItems(const Run& run, const Ray& ray, float widen, Reach&& reach, Hit&& hit) const;
+    template <typename Hit>
+    bool ForListedItems(const Ray& ray, bool triggers, int kind, btCollisionWorld::RayResultCallback& callback, Hit&& hit);
     void TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
                   btCollisionWorld::RayResultCallback& callback);
     int FindKind(const QueryKind& kind);
@@ -198,6 +213,10 @@ private:
         float low[3], high[3];      // their bounds together (m)
     };
     std::vector<std::uint32_t> cellStart_;  // each cell's runs, in runs_
+    // Each cell's entries, bit i for entry i: its runs come in that order, so a bit's place
+    // among the cell's bits is its run's. Empty with more than 64 entries.
+    std::vector<std::uint64_t> cellEntries_;
+    std::uint64_t triggerEntries_ = 0;  // the same bits for the entries that are triggers
     std::vector<Run, Unfilled<Run>> runs_;
     std::vector<Item, Unfilled<Item>> cellItems_;  // copies, cell by cell, so a ray reads one stretch of memory
     float originX_ = 0, originZ_ = 0, cell_ = 4, perCell_ = 0.25f;  // perCell_ = 1 / cell_
@@ -207,4 +226,5 @@ private:
     std::vector<QueryKind> kinds_;  // slot by slot
     int lastKind_ = -1;
     bool exactBoxes_ = true;
+    bool cellLists_ = true;
 };

@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -153,4 +155,105 @@ TEST(StaticRayGrid, ShortRaysAtCellEdgesHitAsBulletDoes) {
                                 << from.x() << ", " << from.z() << " axis " << a;
                     }
     EXPECT_GT(hits, 4000) << "the rays must really meet the ground";
+}
+
+namespace {
+// The bumpy ground with boxes on it across many cells, each with a layer a ray's mask takes or
+// refuses; every third box is a trigger.
+struct LayeredScene : BumpyGround {
+    btBoxShape box{btVector3(0.4f, 0.8f, 0.4f)};
+    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+    std::vector<int> layers;  // by user index: the ground's, then each box's
+    std::vector<btCollisionObject*> objects;
+
+    LayeredScene() {
+        object.setUserIndex(0);
+        layers.push_back(0);
+        objects.push_back(&object);
+        for (int i = 0; i < 24; ++i) {
+            auto& added = boxes.emplace_back(std::make_unique<btCollisionObject>());
+            added->setCollisionShape(&box);
+            added->getWorldTransform().setOrigin(btVector3(1.3f + 0.93f * i, 0.6f, 2 + std::fmod(7.1f * i, 21.0f)));
+            if (i % 3 == 2) added->setCollisionFlags(added->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            added->setUserIndex(static_cast<int>(layers.size()));
+            layers.push_back(i % 4);
+            world.addCollisionObject(added.get());
+            objects.push_back(added.get());
+        }
+        world.updateAabbs();
+    }
+};
+
+// A ray that takes only the layers in its mask, and triggers if asked.
+struct LayerRay : btCollisionWorld::ClosestRayResultCallback {
+    const std::vector<int>& layers;
+    int mask;
+    bool triggers;
+    LayerRay(const btVector3& from, const btVector3& to, const std::vector<int>& l, int m, bool t)
+        : ClosestRayResultCallback(from, to), layers(l), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!triggers && !object->hasContactResponse()) return false;
+        return (mask >> layers[static_cast<size_t>(object->getUserIndex())]) & 1;
+    }
+};
+}  // namespace
+
+// Long rays of several masks, with and without triggers, must meet the same thing at the same
+// fraction by each cell's list of objects as run by run, and as Bullet's own rayTest on what
+// both meet; a layer changed between rays must be asked again.
+TEST(StaticRayGrid, CellListsGiveTheRunByRunAnswers) {
+    LayeredScene scene;
+    StaticRayGrid grid;
+    grid.setExactBoxes(false);  // boxes met as Bullet meets them, to compare with it
+    grid.Build(scene.objects);
+    for (size_t i = 0; i < scene.objects.size(); ++i) grid.Watch(static_cast<int>(i), &scene.layers[i]);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> along(-2, 26), up(0.1f, 2.5f), turn(0, 6.2832f), reach(4, 30);
+    int hits = 0, boxHits = 0, misses = 0;
+    for (int round = 0; round < 6; ++round) {
+        const int mask = round % 3 == 0 ? 0b1111 : round % 3 == 1 ? 0b0110 : 0b1010;
+        const bool triggers = round % 2 == 1;
+        const int kind = grid.KindSlot({mask, triggers, 0, 0});
+        for (int change = 0; change < 4; ++change) {
+            // Straight through one box (no other is in line) by the cell lists, its layer
+            // changed between rays of one kind: watched, so asked again.
+            scene.layers[5] = (scene.layers[5] + 1) % 4;
+            const btVector3 centre = scene.objects[5]->getWorldTransform().getOrigin();
+            const btVector3 from = centre - btVector3(0.05f, 0, 12), to = centre + btVector3(-0.05f, 0, 12);
+            LayerRay through(from, to, scene.layers, mask, triggers);
+            StaticRayGrid::LazyBroadphaseRay broadphase(from, to);
+            grid.setCellLists(true);
+            grid.RayTest(from, to, broadphase, through, triggers, kind);
+            EXPECT_EQ(through.m_collisionObject == scene.objects[5], ((mask >> scene.layers[5]) & 1) != 0)
+                << round << " layer " << scene.layers[5];
+        }
+        for (int i = 0; i < 400; ++i) {
+            const float angle = turn(random);
+            const btVector3 from(along(random), up(random), along(random));
+            const btVector3 to = from + btVector3(std::cos(angle), -0.08f, std::sin(angle)) * reach(random);
+            LayerRay listed(from, to, scene.layers, mask, triggers), walked(from, to, scene.layers, mask, triggers),
+                bullet(from, to, scene.layers, mask, triggers);
+            StaticRayGrid::LazyBroadphaseRay first(from, to), second(from, to);
+            grid.setCellLists(true);
+            grid.RayTest(from, to, first, listed, triggers, kind);
+            grid.setCellLists(false);
+            grid.RayTest(from, to, second, walked, triggers, kind);
+            scene.world.rayTest(from, to, bullet);
+            ASSERT_EQ(listed.m_collisionObject, walked.m_collisionObject) << round << " ray " << i;
+            ASSERT_EQ(listed.m_collisionObject, bullet.m_collisionObject) << round << " ray " << i;
+            if (!listed.hasHit()) {
+                ++misses;
+                continue;
+            }
+            ++hits;
+            boxHits += listed.m_collisionObject != &scene.object;
+            EXPECT_TRUE(SameBits(listed.m_closestHitFraction, walked.m_closestHitFraction)) << round << " ray " << i;
+            for (int a = 0; a < 3; ++a)
+                EXPECT_TRUE(SameBits(listed.m_hitNormalWorld[a], walked.m_hitNormalWorld[a])) << round << " ray " << i;
+        }
+    }
+    EXPECT_GT(boxHits, 150) << "the rays must meet boxes of several layers";
+    EXPECT_GT(hits - boxHits, 150) << "and the ground";
+    EXPECT_GT(misses, 150) << "and pass refused ones";
 }
