@@ -452,8 +452,23 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
         return false;
     };
     // A wheel's short ray mostly takes every object in its one cell: looked at run by run.
-    if (kind >= 0 && cellLists_ && !cellEntries_.empty() && !ray.Short(cell_)) ForListedItems(ray, triggers, kind, callback, hit);
-    else ForItems<false>(ray, 0, triggers, accept, reach, hit);
+    if (kind >= 0 && cellLists_ && !cellEntries_.empty() && !ray.Short(cell_)) {
+        ForListedItems(ray, triggers, kind, callback, hit);
+        return;
+    }
+    size_t cell;
+    if (!OneCell(ray, kSlack, cell)) {
+        auto rows = [this](const Ray& r, float slack, auto&& cells) { return ForRows(r, slack, cells); };
+        ForItems<false>(ray, 0, triggers, accept, reach, rows, hit);
+        return;
+    }
+    // One cell holds an item once and a wide item none: nothing is met twice, none need marking.
+    auto once = [&](const Item& item) {
+        if (callback.m_closestHitFraction == 0) return true;
+        TestItem(item, ray, broadphase, callback);
+        return false;
+    };
+    ForItems<false>(ray, 0, triggers, accept, reach, [cell](const Ray&, float, auto&& cells) { return cells(cell, cell); }, once);
 }
 
 bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -468,7 +483,8 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
         entry.accepted = Accepts(entry, filter);
         return entry.accepted;
     };
-    return ForItems<true>(ray, radius, true, accept, [](const Entry&) { return 1.0f; }, [](const Item&) { return true; });
+    auto cells = [this](const Ray& r, float slack, auto&& visit) { return ForCells(r, slack, visit); };
+    return ForItems<true>(ray, radius, true, accept, [](const Entry&) { return 1.0f; }, cells, [](const Item&) { return true; });
 }
 
 namespace {
@@ -618,18 +634,20 @@ template <bool Widened, typename Reach, typename Hit>
     return false;
 }
 
-// Offers the items in the cells the ray (widened by `widen` m) crosses, the wide ones first,
-// to `hit` when `accept` takes their object and their bounds meet the ray within `reach`;
-// true once `hit` says stop; without `triggers`, triggers are passed unasked. A cell keeps
-// each object's items together, so a refused object costs one look.
-template <bool Widened, typename Accept, typename Reach, typename Hit>
-[[gnu::always_inline]] inline bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit) {
+// Offers the items in the cells `walk` gives for the ray (widened by `widen` m; ForCells
+// gives all it crosses), the wide ones first, to `hit` when `accept` takes their object and
+// their bounds meet the ray within `reach`; true once `hit` says stop; without `triggers`,
+// triggers are passed unasked. A cell keeps each object's items together, so a refused
+// object costs one look.
+template <bool Widened, typename Accept, typename Reach, typename Walk, typename Hit>
+[[gnu::always_inline]] inline bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept,
+                                                           Reach&& reach, Walk&& walk, Hit&& hit) {
     for (const Item& item : wide_) {
         if (!triggers && item.trigger) continue;
         if (accept(item.entry) && ray.Crosses<Widened>(item, reach(entries_[item.entry]), widen) && hit(item))
             return true;
     }
-    return ForCells(ray, kSlack + widen, [&](size_t first, size_t last) __attribute__((always_inline)) {
+    return walk(ray, kSlack + widen, [&](size_t first, size_t last) __attribute__((always_inline)) {
         for (const Run* run = runs_.data() + cellStart_[first]; run < runs_.data() + cellStart_[last + 1]; ++run) {
             if ((!triggers && run->trigger) || !accept(run->entry)) continue;
             if (ForRunItems<Widened>(*run, ray, widen, reach, hit)) return true;

@@ -187,8 +187,8 @@ private:
     bool ForRows(const Ray& ray, float slack, Cells&& cells) const;
     template <typename Take>
     bool BoundsMayHold(const Ray& ray, Take&& take) const;
-    template <bool Widened, typename Accept, typename Reach, typename Hit>
-    bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Hit&& hit);
+    template <bool Widened, typename Accept, typename Reach, typename Walk, typename Hit>
+    bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Walk&& walk, Hit&& hit);
     template <bool Widened, typename Reach, typename Hit>
     bool ForRunItems(const Run& run, const Ray& ray, float widen, Reach&& reach, Hit&& hit) const;
     template <typename Hit>

@@ -163,8 +163,15 @@ void WheelCollider::SpinFreely(float seconds) {
     float inertia = Inertia();
     spin_ += motorTorque / inertia * seconds;
     spin_ = Towards0(spin_, (std::max(0.0f, brakeTorque) + wheelDampingRate * std::abs(spin_)) / inertia * seconds);
-    spinAngle_ += spin_ * seconds * kRadiansToDegrees;
-    // fmod gives back any angle under a turn as it stands: most steps need no call.
-    if (!(std::abs(spinAngle_) < 360.0f)) spinAngle_ = std::fmod(spinAngle_, 360.0f);
-    if (spinAngle_ < 0) spinAngle_ += 360.0f;
+    spinAngle_ = WrapSpinAngle(spinAngle_ + spin_ * seconds * kRadiansToDegrees);
+}
+
+float WheelCollider::WrapSpinAngle(float degrees) {
+    // fmod is exact, and so is taking one turn off an angle under two turns (Sterbenz): a wheel
+    // that turned less than a turn in the step needs no call. At -360 fmod gives -0, left to it.
+    if (degrees >= 360.0f && degrees < 720.0f) degrees -= 360.0f;
+    else if (degrees < -360.0f && degrees > -720.0f) degrees += 360.0f;
+    else if (!(std::abs(degrees) < 360.0f)) degrees = std::fmod(degrees, 360.0f);
+    if (degrees < 0) degrees += 360.0f;
+    return degrees;
 }

@@ -50,6 +50,10 @@ public:
     /// Where the visible wheel is: centre on the suspension (m) and rotation with steer and spin.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
 
+    /// `degrees` brought into [0, 360) as fmod by a turn and then a turn added below 0 bring it,
+    /// to the bit; the visible wheel's spin angle.
+    static float WrapSpinAngle(float degrees);
+
     /// Joins the physics world (the wheel takes part from the next step).
     void OnEnable() override;
     /// Leaves the physics world at once.

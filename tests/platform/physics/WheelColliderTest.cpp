@@ -6,7 +6,11 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/runtime/Mathf.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 
 TEST(WheelFrictionCurveTest, RisesEasesAndLevelsOffTimesStiffness) {
     WheelFrictionCurve curve;  // 0.4 / 1.0 / 0.8 / 0.5
@@ -224,4 +228,27 @@ TEST_F(WheelTest, RidesOnAnotherBodyAlikeOnEitherRayPath) {
     std::vector<float> fast = ride(true);
     ASSERT_EQ(bullet.size(), fast.size());
     for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(bullet[i], fast[i]) << i;
+}
+
+// The spin angle's wrap must give fmod's bits then a turn up below 0, the signed zero at -360
+// and NaN included, on every side of one and two turns and for angles of any size.
+TEST(WheelSpinAngleTest, WrapGivesFmodsBits) {
+    auto byFmod = [](float degrees) {
+        if (!(std::abs(degrees) < 360.0f)) degrees = std::fmod(degrees, 360.0f);
+        if (degrees < 0) degrees += 360.0f;
+        return degrees;
+    };
+    std::vector<float> angles = {0.0f, -0.0f, 359.99997f, 360.0f, 719.99994f, 720.0f, 1080.0f, 1e9f,
+                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (float edge : {360.0f, 720.0f})
+        for (float at = edge, down = edge; angles.size() < 200; at = std::nextafter(at, 1e9f), down = std::nextafter(down, 0.0f))
+            angles.insert(angles.end(), {at, down});
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> anywhere(-2000.0f, 2000.0f);
+    for (int i = 0; i < 20000; ++i) angles.push_back(anywhere(random));
+    for (size_t i = 0, n = angles.size(); i < n; ++i) angles.push_back(-angles[i]);
+    for (float degrees : angles)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(WheelCollider::WrapSpinAngle(degrees)),
+                  std::bit_cast<std::uint32_t>(byFmod(degrees)))
+            << degrees;
 }
