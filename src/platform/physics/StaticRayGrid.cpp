@@ -722,45 +722,57 @@ bool StaticRayGrid::BoundsMayHold(const Ray& ray, Take&& take) const {
     return take(present) != 0;
 }
 
+// Most items a ray tries are triangles it misses: that path is kept small, and the rest is
+// called out of it.
 void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
                              btCollisionWorld::RayResultCallback& callback) {
     Entry& entry = entries_[item.entry];
-    auto offered = [&] {
-        if (entry.offerStamp != stamp_) {
-            entry.offerStamp = stamp_;
-            entry.offered = (*broadphase).Offers(*entry.object);
-        }
-        return entry.offered;
-    };
-    if (item.triangle < 0) {
-        if (!offered()) return;
-        if (exactBoxes_ && BoxRayCast::Cast(*entry.object, ray.from, ray.to, callback)) return;
-        const btTransform fromFrame(btMatrix3x3::getIdentity(), ray.from), toFrame(btMatrix3x3::getIdentity(), ray.to);
-        btCollisionWorld::rayTestSingle(fromFrame, toFrame, entry.object, entry.object->getCollisionShape(),
-                                        entry.object->getWorldTransform(), callback);
-        return;
-    }
-    if (entry.localStamp != stamp_) {
-        // The mesh's own frame, as Bullet's mesh ray cast works there.
-        entry.localStamp = stamp_;
-        // At the identity the frame's sums would give back each finite coordinate (a zero's
-        // sign aside, which no crossing's sums can tell).
-        const btVector3 sum = ray.from + ray.to;
-        if (entry.identity && std::isfinite(sum.x() + sum.y() + sum.z())) {
-            entry.localFrom = ray.from;
-            entry.localTo = ray.to;
-        } else {
-            entry.localFrom = entry.toLocal * ray.from;
-            entry.localTo = entry.toLocal * ray.to;
-        }
-    }
+    if (item.triangle < 0) return TestShape(entry, ray, broadphase, callback);
+    if (entry.localStamp != stamp_) ToLocal(entry, ray);
     float fraction;
     btVector3 normal;
-    if (!CrossTriangle(triangles_[item.id], entry.localFrom, entry.localTo, callback.m_flags,
-                       callback.m_closestHitFraction, fraction, normal))
-        return;
-    if (!offered()) return;
-    // Reported as Bullet's mesh ray cast reports: part 0, the triangle's index, a world normal.
+    if (CrossTriangle(triangles_[item.id], entry.localFrom, entry.localTo, callback.m_flags,
+                      callback.m_closestHitFraction, fraction, normal))
+        ReportTriangle(item, entry, fraction, normal, broadphase, callback);
+}
+
+// Whether Bullet's broadphase offers the entry's object to the ray, asked once a query.
+bool StaticRayGrid::Offered(Entry& entry, LazyBroadphaseRay& broadphase) const {
+    if (entry.offerStamp != stamp_) {
+        entry.offerStamp = stamp_;
+        entry.offered = (*broadphase).Offers(*entry.object);
+    }
+    return entry.offered;
+}
+
+void StaticRayGrid::TestShape(Entry& entry, const Ray& ray, LazyBroadphaseRay& broadphase,
+                              btCollisionWorld::RayResultCallback& callback) {
+    if (!Offered(entry, broadphase)) return;
+    if (exactBoxes_ && BoxRayCast::Cast(*entry.object, ray.from, ray.to, callback)) return;
+    const btTransform fromFrame(btMatrix3x3::getIdentity(), ray.from), toFrame(btMatrix3x3::getIdentity(), ray.to);
+    btCollisionWorld::rayTestSingle(fromFrame, toFrame, entry.object, entry.object->getCollisionShape(),
+                                    entry.object->getWorldTransform(), callback);
+}
+
+// The ray in the mesh's own frame, as Bullet's mesh ray cast works there.
+void StaticRayGrid::ToLocal(Entry& entry, const Ray& ray) const {
+    entry.localStamp = stamp_;
+    // At the identity the frame's sums would give back each finite coordinate (a zero's
+    // sign aside, which no crossing's sums can tell).
+    const btVector3 sum = ray.from + ray.to;
+    if (entry.identity && std::isfinite(sum.x() + sum.y() + sum.z())) {
+        entry.localFrom = ray.from;
+        entry.localTo = ray.to;
+    } else {
+        entry.localFrom = entry.toLocal * ray.from;
+        entry.localTo = entry.toLocal * ray.to;
+    }
+}
+
+// Reported as Bullet's mesh ray cast reports: part 0, the triangle's index, a world normal.
+void StaticRayGrid::ReportTriangle(const Item& item, Entry& entry, float fraction, const btVector3& normal,
+                                   LazyBroadphaseRay& broadphase, btCollisionWorld::RayResultCallback& callback) const {
+    if (!Offered(entry, broadphase)) return;
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = 0;
     info.m_triangleIndex = item.triangle;

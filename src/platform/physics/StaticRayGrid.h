@@ -195,6 +195,12 @@ private:
     bool ForListedItems(const Ray& ray, bool triggers, int kind, btCollisionWorld::RayResultCallback& callback, Hit&& hit);
     void TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
                   btCollisionWorld::RayResultCallback& callback);
+    bool Offered(Entry& entry, LazyBroadphaseRay& broadphase) const;
+    [[gnu::noinline]] void TestShape(Entry& entry, const Ray& ray, LazyBroadphaseRay& broadphase,
+                                     btCollisionWorld::RayResultCallback& callback);
+    [[gnu::noinline]] void ToLocal(Entry& entry, const Ray& ray) const;
+    [[gnu::noinline]] void ReportTriangle(const Item& item, Entry& entry, float fraction, const btVector3& normal,
+                                          LazyBroadphaseRay& broadphase, btCollisionWorld::RayResultCallback& callback) const;
     int FindKind(const QueryKind& kind);
     bool Answer(Entry& entry, int kind, const btCollisionWorld::RayResultCallback& callback);
     static void LeaflessBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
