@@ -551,7 +551,7 @@ bool StaticRayGrid::MayOverlap(int entry, const btVector3& low, const btVector3&
 // Whether the ray (widened by `slack` m) lies within the one cell `cell`, so far inside it that
 // the row by row walk, rounding and all, would visit that cell alone: it clips the ray to
 // nothing shorter and finds no other row or column.
-bool StaticRayGrid::OneCell(const Ray& ray, float slack, size_t& cell) const {
+inline bool StaticRayGrid::OneCell(const Ray& ray, float slack, size_t& cell) const {
     const float lowX = std::min(ray.from.x(), ray.to.x()), highX = std::max(ray.from.x(), ray.to.x());
     const float lowZ = std::min(ray.from.z(), ray.to.z()), highZ = std::max(ray.from.z(), ray.to.z());
     if (!(highX - lowX < cell_ && highZ - lowZ < cell_)) return false;  // a longer ray: at once

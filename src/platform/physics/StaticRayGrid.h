@@ -178,7 +178,7 @@ private:
     void Fill(const std::vector<Span, Unfilled<Span>>& spans);
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
-    bool OneCell(const Ray& ray, float slack, size_t& cell) const;
+    [[gnu::always_inline]] inline bool OneCell(const Ray& ray, float slack, size_t& cell) const;
     template <typename Visit>
     bool ForRuns(const btVector3& low, const btVector3& high, Visit&& visit) const;
     template <typename Cells>
