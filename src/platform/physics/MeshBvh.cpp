@@ -54,6 +54,8 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
 }
 
 namespace {
+constexpr std::size_t kMostLeaves = std::size_t{1} << 24;  // a float holds every leaf's node exactly
+
 // Three floats side by side (a fourth lane rides along unread): each lane sums as Bullet's
 // lone float does, so the quantized boxes come out bit for bit as Bullet's.
 using Lanes = btScalar __attribute__((vector_size(16)));
@@ -81,7 +83,7 @@ Lanes Unquantize(const unsigned short* in, Lanes low, Lanes scale) {
 
 void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     if (part < 0 || part >= (1 << MAX_NUM_PARTS_IN_BITS) || index < 0 ||
-        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS))) {
+        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS)) || leaves_.size() >= kMostLeaves) {
         unindexable_ = true;
         return;
     }
@@ -111,19 +113,22 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     Box& box = boxes_.emplace_back();
     Quantize(box.low, min, origin, scale, false);
     Quantize(box.high, max, origin, scale, true);
-    leaf.node = static_cast<int>(nodes_.size()) - 1;
+    leaf.node = static_cast<btScalar>(nodes_.size() - 1);
 }
 
 // Returns the box a parent merges: a node's own, or for a lone leaf its box quantized again.
-MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
+// `sum` is the leaves' centres summed in order, when the parent's split already made it.
+MeshBvh::Box MeshBvh::BuildTree(int start, int end, const Lanes* sum) {
     if (end - start == 1) return PlaceLeaf(start);
     const int nodeIndex = m_curNodeIndex++;
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
     btScalar means[3];
-    const int split = Split(start, end, means, SplitAxis(start, end, means));
+    Lanes frontSum;
+    const int axis = SplitAxis(start, end, sum ? *sum : Sum(start, end), means);
+    const int split = Split(start, end, means, axis, frontSum);
     const int left = m_curNodeIndex;
     // Half the nodes are leaves: placed here rather than by another call.
-    const Box a = split - start == 1 ? PlaceLeaf(start) : BuildTree(start, split);
+    const Box a = split - start == 1 ? PlaceLeaf(start) : BuildTree(start, split, &frontSum);
     const int right = m_curNodeIndex;
     const Box b = end - split == 1 ? PlaceLeaf(split) : BuildTree(split, end);
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
@@ -141,32 +146,35 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
 }
 
 MeshBvh::Box MeshBvh::PlaceLeaf(int at) {
-    const Leaf& leaf = leaves_[at];
-    m_quantizedContiguousNodes[m_curNodeIndex++] = nodes_[leaf.node];
-    return boxes_[leaf.node];
+    const auto node = static_cast<std::size_t>(leaves_[static_cast<std::size_t>(at)].node);
+    m_quantizedContiguousNodes[m_curNodeIndex++] = nodes_[node];
+    return boxes_[node];
 }
 
-// The axis of widest spread of the leaves' centres; `means` gets their mean. Sums run in
-// leaf order, one float at a time, so they round as Bullet's do.
-int MeshBvh::SplitAxis(int start, int end, btScalar* means) const {
-    // The three axes' sums side by side: each lane adds as the lone float would.
-    using Lanes = btScalar __attribute__((vector_size(16)));
-    using Bits = std::int32_t __attribute__((vector_size(16)));
-    static_assert(sizeof(Leaf) == sizeof(Lanes) && sizeof(btScalar) == sizeof(std::int32_t));
-    auto centre = [this](int i) {
-        Bits bits;
-        std::memcpy(&bits, &leaves_[i], sizeof bits);
-        return reinterpret_cast<Lanes>(bits & Bits{-1, -1, -1, 0});  // the node's bits out
-    };
+MeshBvh::Lanes MeshBvh::Centre(int at) const {
+    static_assert(sizeof(Leaf) == sizeof(Lanes));
+    Lanes lanes;
+    std::memcpy(&lanes, &leaves_[static_cast<std::size_t>(at)], sizeof lanes);
+    return lanes;
+}
+
+// The three axes' sums side by side, in leaf order: each lane adds as the lone float would.
+MeshBvh::Lanes MeshBvh::Sum(int start, int end) const {
     Lanes sum = {0, 0, 0, 0};
-    for (int i = start; i < end; ++i) sum += centre(i);
+    for (int i = start; i < end; ++i) sum += Centre(i);
+    return sum;
+}
+
+// The axis of widest spread of the leaves' centres, whose sum is `sum`; `means` gets their
+// mean. Sums run in leaf order, one float at a time, so they round as Bullet's do.
+int MeshBvh::SplitAxis(int start, int end, Lanes sum, btScalar* means) const {
     const int count = end - start;
     const btScalar share = btScalar(1.) / static_cast<btScalar>(count);
     for (int axis = 0; axis < 3; ++axis) means[axis] = sum[axis] * share;
     const Lanes mean = {means[0], means[1], means[2], 0};
     Lanes variance = {0, 0, 0, 0};
     for (int i = start; i < end; ++i) {
-        const Lanes diff = centre(i) - mean;
+        const Lanes diff = Centre(i) - mean;
         variance += diff * diff;
     }
     const btScalar spread = btScalar(1.) / (static_cast<btScalar>(count) - 1);
@@ -174,13 +182,22 @@ int MeshBvh::SplitAxis(int start, int end, btScalar* means) const {
 }
 
 // Leaves above the mean go first, in Bullet's swap order; a lopsided cut falls back to halves.
-int MeshBvh::Split(int start, int end, const btScalar* means, int axis) {
+// The leaves sent first keep their order, so `frontSum` gets their sum as the front half's
+// own split would make it.
+int MeshBvh::Split(int start, int end, const btScalar* means, int axis, Lanes& frontSum) {
     int split = start;
     const btScalar mean = means[axis];
+    frontSum = Lanes{0, 0, 0, 0};
     for (int i = start; i < end; ++i)
-        if (leaves_[i].centre[axis] > mean) std::swap(leaves_[i], leaves_[split++]);
+        if (leaves_[static_cast<std::size_t>(i)].centre[axis] > mean) {
+            frontSum += Centre(i);
+            std::swap(leaves_[static_cast<std::size_t>(i)], leaves_[static_cast<std::size_t>(split++)]);
+        }
     const int count = end - start, margin = count / 3;
-    if (split <= start + margin || split >= end - 1 - margin) split = start + (count >> 1);
+    if (split <= start + margin || split >= end - 1 - margin) {
+        split = start + (count >> 1);
+        frontSum = Sum(start, split);
+    }
     return split;
 }
 
