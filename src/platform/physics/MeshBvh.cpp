@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -71,7 +72,11 @@ Lanes LanesOf(const btVector3& v) {
 void Quantize(unsigned short* out, Lanes point, Lanes low, Lanes scale, bool isMax) {
     const Lanes v = (point - low) * scale;
     const Ints q = isMax ? __builtin_convertvector(v + btScalar(1.), Ints) | 1 : __builtin_convertvector(v, Ints) & 0xfffe;
-    for (int axis = 0; axis < 3; ++axis) out[axis] = static_cast<unsigned short>(q[axis]);
+    // Each value fits in its lane's low 16 bits: take them out as they stand.
+    static_assert(std::endian::native == std::endian::little);
+    using Shorts = std::uint16_t __attribute__((vector_size(16)));
+    const Shorts halves = reinterpret_cast<Shorts>(q);
+    out[0] = halves[0], out[1] = halves[2], out[2] = halves[4];
 }
 
 // unQuantize()'s sums.
@@ -134,8 +139,8 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end, const Lanes* sum) {
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
     Box box;
     for (int axis = 0; axis < 3; ++axis) {
-        box.low[axis] = std::min({empty_.low[axis], a.low[axis], b.low[axis]});
-        box.high[axis] = std::max({empty_.high[axis], a.high[axis], b.high[axis]});
+        box.low[axis] = std::min(std::min(empty_.low[axis], a.low[axis]), b.low[axis]);
+        box.high[axis] = std::max(std::max(empty_.high[axis], a.high[axis]), b.high[axis]);
         node.m_quantizedAabbMin[axis] = box.low[axis];
         node.m_quantizedAabbMax[axis] = box.high[axis];
     }
