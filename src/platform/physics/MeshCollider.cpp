@@ -73,9 +73,10 @@ private:
 
 bool Valid(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {
     if (triangles.empty() || triangles.size() % 3 != 0) return false;
-    for (int index : triangles)
-        if (index < 0 || static_cast<size_t>(index) >= vertices.size()) return false;
-    return true;
+    // The lowest and highest index, without a branch per index.
+    int lowest = triangles[0], highest = lowest;
+    for (int index : triangles) lowest = index < lowest ? index : lowest, highest = index > highest ? index : highest;
+    return lowest >= 0 && static_cast<size_t>(highest) < vertices.size();
 }
 }  // namespace
 
