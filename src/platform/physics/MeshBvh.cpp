@@ -126,16 +126,29 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
 MeshBvh::Box MeshBvh::BuildTree(int start, int end, const Lanes* sum) {
     if (end - start == 1) return PlaceLeaf(start);
     const int nodeIndex = m_curNodeIndex++;
-    btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
     btScalar means[3];
-    Lanes frontSum;
     const int axis = SplitAxis(start, end, sum ? *sum : Sum(start, end), means);
+    if (end - start == 2) {
+        // Split always halves a pair; it swaps the two when only the second lies above the mean.
+        const auto first = static_cast<std::size_t>(start);
+        if (!(leaves_[first].centre[axis] > means[axis]) && leaves_[first + 1].centre[axis] > means[axis])
+            std::swap(leaves_[first], leaves_[first + 1]);
+        const Box a = PlaceLeaf(start);
+        return Close(nodeIndex, nodeIndex + 1, nodeIndex + 2, a, PlaceLeaf(start + 1));
+    }
+    Lanes frontSum;
     const int split = Split(start, end, means, axis, frontSum);
     const int left = m_curNodeIndex;
     // Half the nodes are leaves: placed here rather than by another call.
     const Box a = split - start == 1 ? PlaceLeaf(start) : BuildTree(start, split, &frontSum);
     const int right = m_curNodeIndex;
     const Box b = end - split == 1 ? PlaceLeaf(split) : BuildTree(split, end);
+    return Close(nodeIndex, left, right, a, b);
+}
+
+// Finishes node `nodeIndex` over its children at `left` and `right`, whose boxes are `a` and `b`.
+MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, const Box& a, const Box& b) {
+    btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
     Box box;
     for (int axis = 0; axis < 3; ++axis) {
