@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -54,6 +55,8 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
 }
 
 namespace {
+constexpr std::size_t kMostLeaves = std::size_t{1} << 24;  // a float holds every leaf's node exactly
+
 // Three floats side by side (a fourth lane rides along unread): each lane sums as Bullet's
 // lone float does, so the quantized boxes come out bit for bit as Bullet's.
 using Lanes = btScalar __attribute__((vector_size(16)));
@@ -69,7 +72,11 @@ Lanes LanesOf(const btVector3& v) {
 void Quantize(unsigned short* out, Lanes point, Lanes low, Lanes scale, bool isMax) {
     const Lanes v = (point - low) * scale;
     const Ints q = isMax ? __builtin_convertvector(v + btScalar(1.), Ints) | 1 : __builtin_convertvector(v, Ints) & 0xfffe;
-    for (int axis = 0; axis < 3; ++axis) out[axis] = static_cast<unsigned short>(q[axis]);
+    // Each value fits in its lane's low 16 bits: take them out as they stand.
+    static_assert(std::endian::native == std::endian::little);
+    using Shorts = std::uint16_t __attribute__((vector_size(16)));
+    const Shorts halves = reinterpret_cast<Shorts>(q);
+    out[0] = halves[0], out[1] = halves[2], out[2] = halves[4];
 }
 
 // unQuantize()'s sums.
@@ -81,7 +88,7 @@ Lanes Unquantize(const unsigned short* in, Lanes low, Lanes scale) {
 
 void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     if (part < 0 || part >= (1 << MAX_NUM_PARTS_IN_BITS) || index < 0 ||
-        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS))) {
+        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS)) || leaves_.size() >= kMostLeaves) {
         unindexable_ = true;
         return;
     }
@@ -111,26 +118,42 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     Box& box = boxes_.emplace_back();
     Quantize(box.low, min, origin, scale, false);
     Quantize(box.high, max, origin, scale, true);
-    leaf.node = static_cast<int>(nodes_.size()) - 1;
+    leaf.node = static_cast<btScalar>(nodes_.size() - 1);
 }
 
 // Returns the box a parent merges: a node's own, or for a lone leaf its box quantized again.
-MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
+// `sum` is the leaves' centres summed in order, when the parent's split already made it.
+MeshBvh::Box MeshBvh::BuildTree(int start, int end, const Lanes* sum) {
     if (end - start == 1) return PlaceLeaf(start);
     const int nodeIndex = m_curNodeIndex++;
-    btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
     btScalar means[3];
-    const int split = Split(start, end, means, SplitAxis(start, end, means));
+    const int axis = SplitAxis(start, end, sum ? *sum : Sum(start, end), means);
+    if (end - start == 2) {
+        // Split always halves a pair; it swaps the two when only the second lies above the mean.
+        const auto first = static_cast<std::size_t>(start);
+        if (!(leaves_[first].centre[axis] > means[axis]) && leaves_[first + 1].centre[axis] > means[axis])
+            std::swap(leaves_[first], leaves_[first + 1]);
+        const Box a = PlaceLeaf(start);
+        return Close(nodeIndex, nodeIndex + 1, nodeIndex + 2, a, PlaceLeaf(start + 1));
+    }
+    Lanes frontSum;
+    const int split = Split(start, end, means, axis, frontSum);
     const int left = m_curNodeIndex;
     // Half the nodes are leaves: placed here rather than by another call.
-    const Box a = split - start == 1 ? PlaceLeaf(start) : BuildTree(start, split);
+    const Box a = split - start == 1 ? PlaceLeaf(start) : BuildTree(start, split, &frontSum);
     const int right = m_curNodeIndex;
     const Box b = end - split == 1 ? PlaceLeaf(split) : BuildTree(split, end);
+    return Close(nodeIndex, left, right, a, b);
+}
+
+// Finishes node `nodeIndex` over its children at `left` and `right`, whose boxes are `a` and `b`.
+MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, const Box& a, const Box& b) {
+    btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
     Box box;
     for (int axis = 0; axis < 3; ++axis) {
-        box.low[axis] = std::min({empty_.low[axis], a.low[axis], b.low[axis]});
-        box.high[axis] = std::max({empty_.high[axis], a.high[axis], b.high[axis]});
+        box.low[axis] = std::min(std::min(empty_.low[axis], a.low[axis]), b.low[axis]);
+        box.high[axis] = std::max(std::max(empty_.high[axis], a.high[axis]), b.high[axis]);
         node.m_quantizedAabbMin[axis] = box.low[axis];
         node.m_quantizedAabbMax[axis] = box.high[axis];
     }
@@ -141,32 +164,35 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end) {
 }
 
 MeshBvh::Box MeshBvh::PlaceLeaf(int at) {
-    const Leaf& leaf = leaves_[at];
-    m_quantizedContiguousNodes[m_curNodeIndex++] = nodes_[leaf.node];
-    return boxes_[leaf.node];
+    const auto node = static_cast<std::size_t>(leaves_[static_cast<std::size_t>(at)].node);
+    m_quantizedContiguousNodes[m_curNodeIndex++] = nodes_[node];
+    return boxes_[node];
 }
 
-// The axis of widest spread of the leaves' centres; `means` gets their mean. Sums run in
-// leaf order, one float at a time, so they round as Bullet's do.
-int MeshBvh::SplitAxis(int start, int end, btScalar* means) const {
-    // The three axes' sums side by side: each lane adds as the lone float would.
-    using Lanes = btScalar __attribute__((vector_size(16)));
-    using Bits = std::int32_t __attribute__((vector_size(16)));
-    static_assert(sizeof(Leaf) == sizeof(Lanes) && sizeof(btScalar) == sizeof(std::int32_t));
-    auto centre = [this](int i) {
-        Bits bits;
-        std::memcpy(&bits, &leaves_[i], sizeof bits);
-        return reinterpret_cast<Lanes>(bits & Bits{-1, -1, -1, 0});  // the node's bits out
-    };
+MeshBvh::Lanes MeshBvh::Centre(int at) const {
+    static_assert(sizeof(Leaf) == sizeof(Lanes));
+    Lanes lanes;
+    std::memcpy(&lanes, &leaves_[static_cast<std::size_t>(at)], sizeof lanes);
+    return lanes;
+}
+
+// The three axes' sums side by side, in leaf order: each lane adds as the lone float would.
+MeshBvh::Lanes MeshBvh::Sum(int start, int end) const {
     Lanes sum = {0, 0, 0, 0};
-    for (int i = start; i < end; ++i) sum += centre(i);
+    for (int i = start; i < end; ++i) sum += Centre(i);
+    return sum;
+}
+
+// The axis of widest spread of the leaves' centres, whose sum is `sum`; `means` gets their
+// mean. Sums run in leaf order, one float at a time, so they round as Bullet's do.
+int MeshBvh::SplitAxis(int start, int end, Lanes sum, btScalar* means) const {
     const int count = end - start;
     const btScalar share = btScalar(1.) / static_cast<btScalar>(count);
     for (int axis = 0; axis < 3; ++axis) means[axis] = sum[axis] * share;
     const Lanes mean = {means[0], means[1], means[2], 0};
     Lanes variance = {0, 0, 0, 0};
     for (int i = start; i < end; ++i) {
-        const Lanes diff = centre(i) - mean;
+        const Lanes diff = Centre(i) - mean;
         variance += diff * diff;
     }
     const btScalar spread = btScalar(1.) / (static_cast<btScalar>(count) - 1);
@@ -174,13 +200,22 @@ int MeshBvh::SplitAxis(int start, int end, btScalar* means) const {
 }
 
 // Leaves above the mean go first, in Bullet's swap order; a lopsided cut falls back to halves.
-int MeshBvh::Split(int start, int end, const btScalar* means, int axis) {
+// The leaves sent first keep their order, so `frontSum` gets their sum as the front half's
+// own split would make it.
+int MeshBvh::Split(int start, int end, const btScalar* means, int axis, Lanes& frontSum) {
     int split = start;
     const btScalar mean = means[axis];
+    frontSum = Lanes{0, 0, 0, 0};
     for (int i = start; i < end; ++i)
-        if (leaves_[i].centre[axis] > mean) std::swap(leaves_[i], leaves_[split++]);
+        if (leaves_[static_cast<std::size_t>(i)].centre[axis] > mean) {
+            frontSum += Centre(i);
+            std::swap(leaves_[static_cast<std::size_t>(i)], leaves_[static_cast<std::size_t>(split++)]);
+        }
     const int count = end - start, margin = count / 3;
-    if (split <= start + margin || split >= end - 1 - margin) split = start + (count >> 1);
+    if (split <= start + margin || split >= end - 1 - margin) {
+        split = start + (count >> 1);
+        frontSum = Sum(start, split);
+    }
     return split;
 }
 

@@ -27,11 +27,14 @@ public:
     static int TriangleCount(const btStridingMeshInterface& mesh);
 
 private:
-    // A triangle's leaf as the build sorts it; small, since splitting moves leaves about.
+    // A triangle's leaf as the build sorts it; small, since splitting moves leaves about. Its
+    // node rides in the fourth lane as a whole float, so a leaf is read as four lanes straight:
+    // the lane's sums are never read, and cannot overflow.
     struct Leaf {
         btScalar centre[3];  // middle of the leaf's unquantized box
-        int node;            // its entry in nodes_ and boxes_
+        btScalar node;       // its entry in nodes_ and boxes_
     };
+    using Lanes = btScalar __attribute__((vector_size(16)));
     // A node's quantized box.
     struct Box {
         unsigned short low[3], high[3];
@@ -53,10 +56,13 @@ private:
     };
     static bool Readable(const btStridingMeshInterface& mesh);
     void AddLeaf(const btVector3* triangle, int part, int index);
-    Box BuildTree(int start, int end);
+    Box BuildTree(int start, int end, const Lanes* sum = nullptr);
+    Box Close(int nodeIndex, int left, int right, const Box& a, const Box& b);
     Box PlaceLeaf(int at);
-    int SplitAxis(int start, int end, btScalar* means) const;
-    int Split(int start, int end, const btScalar* means, int axis);
+    Lanes Centre(int at) const;
+    Lanes Sum(int start, int end) const;
+    int SplitAxis(int start, int end, Lanes sum, btScalar* means) const;
+    int Split(int start, int end, const btScalar* means, int axis, Lanes& frontSum);
     void AddSubtreeHeaders(int left, int right);
 
     // Only while building:

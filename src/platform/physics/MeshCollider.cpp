@@ -8,7 +8,7 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 // The arrays Bullet's mesh points into; a base class so it is built before the shape.
@@ -19,7 +19,7 @@ struct MeshArrays {
 
     MeshArrays(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, const Vector3& scale)
         : indices(triangles) {
-        points.resize(vertices.size() * 3);
+        points.resize(vertices.size() * 3 + 1);  // the last vertex's bounds read a fourth lane
         btScalar* point = points.data();
         for (const Vector3& v : vertices) {
             point[0] = v.x * scale.x, point[1] = v.y * scale.y, point[2] = v.z * scale.z;
@@ -37,17 +37,17 @@ struct MeshArrays {
     }
 
     // Bullet would find the same bounds with six passes over every triangle before building
-    // its tree: the corners of the vertices the triangles use, exactly.
+    // its tree: the corners of the vertices the triangles use, exactly. A vertex is read as
+    // four lanes (the fourth unread) that choose as setMin / setMax's one float does.
     void PresetBounds() {
-        // setMin / setMax's sums without their branches (the meshes are never empty).
-        btScalar low[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
-        btScalar high[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+        using Lanes = btScalar __attribute__((vector_size(16)));
+        // Without setMin / setMax's branches (the meshes are never empty).
+        Lanes low = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT, 0}, high = -low;
         for (int index : indices) {
-            const btScalar* p = &points[static_cast<size_t>(index) * 3];
-            for (int axis = 0; axis < 3; ++axis) {
-                low[axis] = std::min(low[axis], p[axis]);
-                high[axis] = std::max(high[axis], p[axis]);
-            }
+            Lanes p;
+            std::memcpy(&p, &points[static_cast<size_t>(index) * 3], sizeof p);
+            low = p < low ? p : low;
+            high = high < p ? p : high;
         }
         array.setPremadeAabb(btVector3(low[0], low[1], low[2]), btVector3(high[0], high[1], high[2]));
     }
@@ -73,9 +73,10 @@ private:
 
 bool Valid(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {
     if (triangles.empty() || triangles.size() % 3 != 0) return false;
-    for (int index : triangles)
-        if (index < 0 || static_cast<size_t>(index) >= vertices.size()) return false;
-    return true;
+    // The lowest and highest index, without a branch per index.
+    int lowest = triangles[0], highest = lowest;
+    for (int index : triangles) lowest = index < lowest ? index : lowest, highest = index > highest ? index : highest;
+    return lowest >= 0 && static_cast<size_t>(highest) < vertices.size();
 }
 }  // namespace
 

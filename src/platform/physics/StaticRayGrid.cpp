@@ -309,6 +309,8 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
     runs_.resize(runs);
     const bool listed = entries_.size() <= kListedEntries;
     if (listed) cellEntries_.assign(count, 0);
+    // Beside `cells`, so a cell's place there is its place here, found without a division.
+    std::uint64_t* entryBits = cellEntries_.data();
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         if (spans[i].c0 < 0) {
@@ -316,12 +318,13 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
             continue;
         }
         const std::uint32_t tag = item.entry + 1u;
+        const std::uint64_t bit = listed ? std::uint64_t{1} << item.entry : 0;
         eachCell(spans[i], [&](Cell& cell) {
             const std::uint32_t k = cell.items++;
             cellItems_[k] = item;
             if (cell.last != tag) {
                 cell.last = tag;
-                if (listed) cellEntries_[static_cast<size_t>(&cell - cells.data())] |= std::uint64_t{1} << item.entry;
+                if (listed) entryBits[&cell - cells.data()] |= bit;
                 runs_[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
                                       {item.high[0], item.high[1], item.high[2]}};
                 return;

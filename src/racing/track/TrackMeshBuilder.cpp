@@ -14,6 +14,19 @@ void Patch(Mesh& mesh, const Vector3& center, const Vector3& forward, const Vect
                  mesh.AddVertex(center + r + f, normal, color), mesh.AddVertex(center + r - f, normal, color));
 }
 
+// Room for `count` more of a mesh's elements, so a strip's many small adds move nothing; it
+// still grows by doubling, for the many short strips of a striped kerb.
+template <typename T>
+void Reserve(std::vector<T>& elements, std::size_t count) {
+    if (elements.size() + count > elements.capacity())
+        elements.reserve(std::max(elements.size() + count, 2 * elements.capacity()));
+}
+
+void Reserve(Mesh& mesh, std::size_t vertices, std::size_t indices) {
+    Reserve(mesh.vertices, vertices), Reserve(mesh.normals, vertices), Reserve(mesh.colors, vertices);
+    Reserve(mesh.triangles, indices);
+}
+
 }  // namespace
 
 Vector3 TrackMeshBuilder::Offset(const TrackSample& s, float offset, float lift) const {
@@ -28,13 +41,15 @@ void TrackMeshBuilder::Strip(Mesh& mesh, float from, float to, float inner, floa
     const TrackCentreLine& line = geometry_.centreLine();
     const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / line.spacing() - 1e-3f)));
     const float step = (to - from) / static_cast<float>(steps);
+    Reserve(mesh, 4 * static_cast<std::size_t>(steps), 6 * static_cast<std::size_t>(steps));
     TrackSample a = line.At(from);
+    Vector3 na = Vector3::Cross(a.tangent, a.right).normalized();
     for (int k = 1; k <= steps; ++k) {
         const TrackSample b = line.At(from + step * static_cast<float>(k));
-        const Vector3 na = Vector3::Cross(a.tangent, a.right).normalized(), nb = Vector3::Cross(b.tangent, b.right).normalized();
+        const Vector3 nb = Vector3::Cross(b.tangent, b.right).normalized();
         mesh.AddQuad(mesh.AddVertex(Offset(a, inner, lift), na, color), mesh.AddVertex(Offset(b, inner, lift), nb, color),
                      mesh.AddVertex(Offset(b, outer, lift), nb, color), mesh.AddVertex(Offset(a, outer, lift), na, color));
-        a = b;
+        a = b, na = nb;
     }
 }
 
@@ -120,6 +135,7 @@ Mesh TrackMeshBuilder::Barriers() const {
     const int count = static_cast<int>(std::lround(geometry_.length() / piece));
     const float step = geometry_.length() / static_cast<float>(count);
     Mesh mesh;
+    Reserve(mesh, 2 * 24 * static_cast<std::size_t>(count), 2 * 36 * static_cast<std::size_t>(count));  // a box a side
     for (int k = 0; k < count; ++k) {
         const TrackSample a = line.At(k * step), b = line.At((k + 1) * step);
         for (float side : {-1.0f, 1.0f}) {

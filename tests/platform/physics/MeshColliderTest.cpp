@@ -2,6 +2,7 @@
 
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/GameObject.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <btBulletDynamicsCommon.h>
@@ -89,4 +90,27 @@ TEST_F(PhysicsTest, KeptShapeBoundsFollowAMovedCollider) {
     Steps(1);
     EXPECT_NE(check(road), roadBefore);
     EXPECT_NE(check(post), postBefore);
+}
+
+// Every bad index is refused wherever it sits, and a good mesh with its index at either end kept.
+TEST(MeshColliderTest, RefusesAnyIndexOutsideItsVertices) {
+    const std::vector<Vector3> square = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+    struct Case {
+        std::vector<int> triangles;
+        bool kept;
+    } cases[] = {
+        {{0, 1, 2, 0, 2, 3}, true},   {{3, 1, 2, 0, 2, 0}, true},  {{-1, 1, 2, 0, 2, 3}, false},
+        {{0, 1, 2, 0, 2, -7}, false}, {{0, 1, 2, 4, 2, 3}, false}, {{0, 1, 2, 0, 2, 1 << 30}, false},
+        {{0, 1, 2, 0}, false},        {{}, false},
+    };
+    platform::testing::Sandbox sandbox;
+    for (const Case& c : cases) {
+        const std::size_t logged = sandbox.Logs().size();
+        auto* maker = GameObject::Create("Patch")->AddComponent<ShapeMaker>();
+        maker->SetMesh(square, c.triangles);
+        EXPECT_EQ(maker->triangles().size(), c.kept ? c.triangles.size() : 0u) << c.triangles.size();
+        EXPECT_EQ(maker->MakeShape(Vector3::one())->getShapeType(),
+                  c.kept ? TRIANGLE_MESH_SHAPE_PROXYTYPE : COMPOUND_SHAPE_PROXYTYPE);
+        EXPECT_EQ(sandbox.Logs().size() > logged, !c.kept);
+    }
 }
