@@ -173,11 +173,13 @@ bool PhysicsWorld::BodyClearOfMesh(const btCollisionObject& body, const btCollis
     if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return false;
     const auto& owner = *static_cast<const Rigidbody*>(body.getUserPointer());
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
-    if (owner.meshClear_ != &mesh || owner.meshClearVersion_ != gridVersion_ ||
-        !Inside(low - slack, high + slack, ToBullet(owner.meshClearLow_), ToBullet(owner.meshClearHigh_)))
-        return false;
-    ++clearPairs_;
-    return true;
+    for (const Rigidbody::MeshClear& clear : owner.meshClears_)
+        if (clear.mesh == &mesh && clear.version == gridVersion_ &&
+            Inside(low - slack, high + slack, ToBullet(clear.low), ToBullet(clear.high))) {
+            ++clearPairs_;
+            return true;
+        }
+    return false;
 }
 
 // A box a few steps ahead of the body, found clear of the mesh, spares the next steps' walks.
@@ -194,13 +196,17 @@ bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btColli
     btVector3 clearLow = needLow - aside, clearHigh = needHigh + aside;
     clearLow.setMin(needLow - aside + ahead);
     clearHigh.setMax(needHigh + aside + ahead);
-    owner.meshClearVersion_ = 0;
+    Rigidbody::MeshClear* slot = nullptr;
+    for (Rigidbody::MeshClear& clear : owner.meshClears_)
+        if (clear.mesh == &mesh) slot = &clear;
+    if (!slot) slot = &owner.meshClears_[owner.meshClearNext_++ % owner.meshClears_.size()];
+    slot->mesh = &mesh;
+    slot->version = 0;
     if (staticRays_.MayOverlap(collider->rayEntry_, clearLow, clearHigh))
         return staticRays_.MayOverlap(collider->rayEntry_, low, high);
-    owner.meshClear_ = &mesh;
-    owner.meshClearLow_ = FromBullet(clearLow);
-    owner.meshClearHigh_ = FromBullet(clearHigh);
-    owner.meshClearVersion_ = gridVersion_;
+    slot->low = FromBullet(clearLow);
+    slot->high = FromBullet(clearHigh);
+    slot->version = gridVersion_;
     return false;
 }
 

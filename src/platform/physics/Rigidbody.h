@@ -7,6 +7,7 @@
 #include "platform/runtime/Vector3.h"
 
 #include <memory>
+#include <array>
 #include <vector>
 
 class btCompoundShape;
@@ -106,9 +107,15 @@ private:
     Vector3 preStepCenter_;  // world centre of mass when the step began
     Vector3 clearLow_, clearHigh_;  // a world box (m) the ray grid held nothing solid in
     unsigned clearVersion_ = 0;     // the grid build it was found under (0: none)
-    Vector3 meshClearLow_, meshClearHigh_;  // a world box (m) the grid held nothing of meshClear_ in
-    const void* meshClear_ = nullptr;
-    unsigned meshClearVersion_ = 0;
+    // World boxes (m) the grid held nothing of a mesh in, one per mesh the body rides near:
+    // a body meets several (road, kerbs, ground, barriers) each step.
+    struct MeshClear {
+        Vector3 low, high;
+        const void* mesh = nullptr;
+        unsigned version = 0;  // the grid build it was found under (0: none)
+    };
+    std::array<MeshClear, 6> meshClears_{};
+    unsigned meshClearNext_ = 0;  // the slot a mesh without one takes next
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
