@@ -114,6 +114,13 @@ void BoxFaceContact(const Shapes& s, int k, BoxTriangleCollision::Contact& conta
         Add(contact, a[c] + n * s.margin, side * a[c][k] - s.half[k] - s.margin, s.reach);
 }
 
+// The box's corner that reaches furthest against the normal `n`, towards the triangle.
+btVector3 DeepestCorner(const Shapes& s, const btVector3& n) {
+    btVector3 corner;
+    for (int i = 0; i < 3; ++i) corner[i] = n[i] > 0 ? -s.half[i] : s.half[i];
+    return corner;
+}
+
 // Closest points of segments p + s d and q + t e, s and t in 0..1.
 void ClosestPoints(const btVector3& p, const btVector3& d, const btVector3& q, const btVector3& e, btVector3& onP,
                    btVector3& onQ) {
@@ -136,8 +143,7 @@ void ClosestPoints(const btVector3& p, const btVector3& d, const btVector3& q, c
 // The box's edge along axis `k` that reaches furthest towards the triangle, against edge `j`.
 void EdgeContact(const Shapes& s, int k, int j, BoxTriangleCollision::Contact& contact) {
     const btVector3& n = contact.normal;
-    btVector3 corner;
-    for (int i = 0; i < 3; ++i) corner[i] = n[i] > 0 ? -s.half[i] : s.half[i];
+    btVector3 corner = DeepestCorner(s, n);
     corner[k] = -s.half[k];
     btVector3 onBox, onTriangle;
     ClosestPoints(corner, Unit(k) * (2 * s.half[k]), s.v[j], s.e[j], onBox, onTriangle);
@@ -148,8 +154,7 @@ void EdgeContact(const Shapes& s, int k, int j, BoxTriangleCollision::Contact& c
 // overlap (only rounding can do that).
 void CornerContact(const Shapes& s, btScalar overlap, BoxTriangleCollision::Contact& contact) {
     const btVector3& n = contact.normal;
-    btVector3 corner;
-    for (int i = 0; i < 3; ++i) corner[i] = n[i] > 0 ? -s.half[i] : s.half[i];
+    const btVector3 corner = DeepestCorner(s, n);
     Add(contact, corner + n * overlap, -overlap, s.reach);
 }
 }  // namespace

@@ -160,17 +160,20 @@ long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
 
 long long PhysicsWorld::answeredTriggerPairs() const { return dispatcher_->triggersAnswered(); }
 
-bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const {
+int PhysicsWorld::GridEntryOf(const btCollisionObject& mesh) {
     const Collider* collider = ColliderOf(&mesh, -1);
-    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
-    return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+    if (!collider || collider->owner_ || collider->object_.get() != &mesh) return -1;
+    return collider->rayEntry_;
+}
+
+bool PhysicsWorld::MeshMayTouch(const btCollisionObject& mesh, const btVector3& low, const btVector3& high) const {
+    const int entry = GridEntryOf(mesh);
+    return entry < 0 || staticRays_.MayOverlap(entry, low, high);
 }
 
 bool PhysicsWorld::BodyClearOfMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
                                    const btVector3& high) {
-    if (!fastStep_ || body.getUserIndex2() != kBodyObject) return false;
-    const Collider* collider = ColliderOf(&mesh, -1);
-    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return false;
+    if (!fastStep_ || body.getUserIndex2() != kBodyObject || GridEntryOf(mesh) < 0) return false;
     const auto& owner = *static_cast<const Rigidbody*>(body.getUserPointer());
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
     for (const Rigidbody::MeshClear& clear : owner.meshClears_)
@@ -185,10 +188,9 @@ bool PhysicsWorld::BodyClearOfMesh(const btCollisionObject& body, const btCollis
 // A box a few steps ahead of the body, found clear of the mesh, spares the next steps' walks.
 bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
                                     const btVector3& high, const btVector3& motion) {
-    const Collider* collider = ColliderOf(&mesh, -1);
-    if (!collider || collider->owner_ || collider->rayEntry_ < 0 || collider->object_.get() != &mesh) return true;
-    if (!fastStep_ || body.getUserIndex2() != kBodyObject)
-        return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+    const int entry = GridEntryOf(mesh);
+    if (entry < 0) return true;
+    if (!fastStep_ || body.getUserIndex2() != kBodyObject) return staticRays_.MayOverlap(entry, low, high);
     auto& owner = *static_cast<Rigidbody*>(body.getUserPointer());
     if (BodyClearOfMesh(body, mesh, low, high)) return false;
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack), needLow = low - slack, needHigh = high + slack;
@@ -202,8 +204,7 @@ bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btColli
     if (!slot) slot = &owner.meshClears_[owner.meshClearNext_++ % owner.meshClears_.size()];
     slot->mesh = &mesh;
     slot->version = 0;
-    if (staticRays_.MayOverlap(collider->rayEntry_, clearLow, clearHigh))
-        return staticRays_.MayOverlap(collider->rayEntry_, low, high);
+    if (staticRays_.MayOverlap(entry, clearLow, clearHigh)) return staticRays_.MayOverlap(entry, low, high);
     slot->low = FromBullet(clearLow);
     slot->high = FromBullet(clearHigh);
     slot->version = gridVersion_;

@@ -129,6 +129,8 @@ public:
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
 private:
+    /// The ray grid's entry of the static collider behind `mesh`, or -1 when the grid does not hold it.
+    static int GridEntryOf(const btCollisionObject& mesh);
     void Settle(Collider* collider);
     void Detach(Collider* collider);
     void CreateObject(Collider* collider);

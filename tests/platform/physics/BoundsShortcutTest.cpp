@@ -16,6 +16,16 @@ struct Frame {
     btVector3 at;
     btScalar yaw, pitch, roll;
 };
+
+// Unturned, flipped, far out, tiny and huge, near a pole: where a shortcut's rounding would show.
+const Frame kFrames[] = {
+    {{0, 0, 0}, 0, 0, 0},
+    {{-0.0f, 1, -0.0f}, 3.14159265f, 0, 0},
+    {{1234.5f, -17.25f, -9876.125f}, 0.7f, -0.3f, 1.9f},
+    {{1e-30f, 1e5f, -1e5f}, -2.2f, 1.5707963f, 0.01f},
+    {{5, 0.6f, -3}, 1e-7f, -1e-7f, 0},
+    {{-300, 12, 450}, 2.9f, 0.4f, -3.1f},
+};
 }  // namespace
 
 // A compound child's bounds, worked out without Bullet's virtual calls, are Bullet's to the bit:
@@ -29,15 +39,7 @@ TEST(BoundsShortcutTest, ChildBoundsAreBulletsBits) {
     compound.addChildShape(btTransform(btQuaternion(0.1f, 0.2f, 0.3f), btVector3(0, 0.88f, 0)), &box);
     compound.addChildShape(btTransform(btQuaternion(-1.2f, 0, 2.5f), btVector3(-0.5f, -0.0f, 1e-3f)), &thin);
     compound.addChildShape(btTransform::getIdentity(), &ball);
-    const Frame frames[] = {
-        {{0, 0, 0}, 0, 0, 0},
-        {{-0.0f, 1, -0.0f}, 3.14159265f, 0, 0},
-        {{1234.5f, -17.25f, -9876.125f}, 0.7f, -0.3f, 1.9f},
-        {{1e-30f, 1e5f, -1e5f}, -2.2f, 1.5707963f, 0.01f},
-        {{5, 0.6f, -3}, 1e-7f, -1e-7f, 0},
-        {{-300, 12, 450}, 2.9f, 0.4f, -3.1f},
-    };
-    for (const Frame& f : frames) {
+    for (const Frame& f : kFrames) {
         const btTransform frame(btQuaternion(f.yaw, f.pitch, f.roll), f.at);
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
             btVector3 low, high, bulletLow, bulletHigh;
@@ -58,16 +60,8 @@ TEST(BoundsShortcutTest, CompoundBoundsAreBulletsBits) {
     two.addChildShape(btTransform(btQuaternion(0.4f, -0.2f, 0.9f), btVector3(0.3f, 0.1f, 0.2f)), &box);
     two.addChildShape(btTransform(btQuaternion(0, 0, 0), btVector3(-1, 2, 0.5f)), &ball);
     two.setMargin(0.07f);
-    const Frame frames[] = {
-        {{0, 0, 0}, 0, 0, 0},
-        {{-0.0f, 1, -0.0f}, 3.14159265f, 0, 0},
-        {{1234.5f, -17.25f, -9876.125f}, 0.7f, -0.3f, 1.9f},
-        {{1e-30f, 1e5f, -1e5f}, -2.2f, 1.5707963f, 0.01f},
-        {{5, 0.6f, -3}, 1e-7f, -1e-7f, 0},
-        {{-300, 12, 450}, 2.9f, 0.4f, -3.1f},
-    };
     for (const btCompoundShape* compound : {&one, &two, &none}) {
-        for (const Frame& f : frames) {
+        for (const Frame& f : kFrames) {
             const btTransform frame(btQuaternion(f.yaw, f.pitch, f.roll), f.at);
             btVector3 low, high, bulletLow, bulletHigh;
             DynamicsWorld::CompoundBounds(*compound, frame, low, high);

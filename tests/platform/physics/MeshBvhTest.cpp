@@ -1,3 +1,4 @@
+#include "IndexedPart.h"
 #include "PhysicsFixture.h"
 
 #include "platform/physics/MeshBvh.h"
@@ -79,14 +80,8 @@ struct BulletTree {
     }
 
     btIndexedMesh Indexed() const {
-        btIndexedMesh mesh;
-        mesh.m_numTriangles = static_cast<int>(indices.size() / 3);
-        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
-        mesh.m_triangleIndexStride = 3 * sizeof(int);
-        mesh.m_numVertices = static_cast<int>(points.size() / 3);
-        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
-        mesh.m_vertexStride = 3 * sizeof(btScalar);
-        return mesh;
+        return IndexedPart(points.data(), static_cast<int>(points.size() / 3), indices.data(),
+                           static_cast<int>(indices.size() / 3));
     }
 };
 
@@ -159,13 +154,7 @@ TEST_F(MeshBvhTest, SmallAndOddMeshesGetBulletsTree) {
 TEST(MeshBvh, RefusesMeshesItsLeavesCannotIndex) {
     const btScalar points[] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
     const int indices[] = {0, 1, 2};
-    btIndexedMesh part;
-    part.m_numTriangles = 1;
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices);
-    part.m_triangleIndexStride = 3 * sizeof(int);
-    part.m_numVertices = 3;
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(points);
-    part.m_vertexStride = 3 * sizeof(btScalar);
+    const btIndexedMesh part = IndexedPart(points, 3, indices, 1);
     btTriangleIndexVertexArray none, tooManyParts;
     for (int i = 0; i <= (1 << MAX_NUM_PARTS_IN_BITS); ++i) tooManyParts.addIndexedMesh(part, PHY_INTEGER);
     const btVector3 low(0, 0, 0), high(1, 1, 1);

@@ -1,5 +1,7 @@
 #include "platform/physics/StaticRayGrid.h"
 
+#include "IndexedPart.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
@@ -30,14 +32,9 @@ struct ScatteredMesh {
             for (const btVector3& d : {btVector3(0, 0, 0), btVector3(0.2f, 0.1f, 0), btVector3(0, 0.05f, 0.3f)})
                 points.insert(points.end(), {c[0] + d.x(), c[1] + d.y(), c[2] + d.z()});
         for (int i = 0; i < static_cast<int>(points.size() / 3); ++i) indices.push_back(i);
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(int);
-        part.m_numVertices = static_cast<int>(points.size() / 3);
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
-        part.m_vertexStride = 3 * sizeof(btScalar);
-        array.addIndexedMesh(part, PHY_INTEGER);
+        array.addIndexedMesh(IndexedPart(points.data(), static_cast<int>(points.size() / 3), indices.data(),
+                                         static_cast<int>(indices.size() / 3)),
+                             PHY_INTEGER);
         shape = std::make_unique<btBvhTriangleMeshShape>(&array, true);
         object.setCollisionShape(shape.get());
     }
@@ -95,14 +92,9 @@ struct BumpyGround {
                 int a = i * (kQuads + 1) + j, b = a + kQuads + 1;
                 indices.insert(indices.end(), {a, a + 1, b, a + 1, b + 1, b});
             }
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(int);
-        part.m_numVertices = static_cast<int>(points.size() / 3);
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
-        part.m_vertexStride = 3 * sizeof(btScalar);
-        array.addIndexedMesh(part, PHY_INTEGER);
+        array.addIndexedMesh(IndexedPart(points.data(), static_cast<int>(points.size() / 3), indices.data(),
+                                         static_cast<int>(indices.size() / 3)),
+                             PHY_INTEGER);
         shape = std::make_unique<btBvhTriangleMeshShape>(&array, true);
         object.setCollisionShape(shape.get());
         world.addCollisionObject(&object);
