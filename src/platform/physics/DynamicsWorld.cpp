@@ -136,3 +136,56 @@ bool DynamicsWorld::UpdateBodyBounds(btCollisionObject& object) {
     m_broadphasePairCache->setAabb(object.getBroadphaseHandle(), low, high, m_dispatcher1);
     return true;
 }
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    if (!fast_ || !NothingToSolve()) return btDiscreteDynamicsWorld::solveConstraints(info);
+    ApplyForces(info);
+    ++freeSteps_;
+}
+
+// Bullet's islands then wake, sleep and join nothing, and its solver has no row to solve: no
+// joint, no contact point, every simulated object a body that never sleeps, and no kinematic
+// object that would wake a partner.
+bool DynamicsWorld::NothingToSolve() const {
+    if (m_constraints.size() > 0) return false;
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i)
+        if (m_dispatcher1->getManifoldByIndexInternal(i)->getNumContacts() > 0) return false;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        const btCollisionObject& object = *m_collisionObjects[i];
+        if (object.isStaticOrKinematicObject()) {
+            if (object.isKinematicObject() && object.hasContactResponse()) return false;
+            continue;
+        }
+        const btRigidBody* body = btRigidBody::upcast(&object);
+        if (!body || body->getInvMass() == 0 || body->getActivationState() != DISABLE_DEACTIVATION) return false;
+    }
+    return true;
+}
+
+// What Bullet's solver leaves of a body no row touched: its velocities plus a zero change
+// (which turns -0 into +0), plus the impulses of its forces and the gyroscopic terms its flags ask for.
+void DynamicsWorld::ApplyForces(const btContactSolverInfo& info) {
+    const btScalar step = info.m_timeStep;
+    const btVector3 none(0, 0, 0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        if (body.isStaticOrKinematicObject()) continue;
+        const btVector3 push = body.getTotalForce() * body.getInvMass() * step;
+        btVector3 turn = body.getTotalTorque() * body.getInvInertiaTensorWorld() * step;
+        const int flags = body.getFlags();
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+            turn -= body.computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) * body.getInvInertiaTensorWorld() * step;
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) turn += body.computeGyroscopicImpulseImplicit_World(step);
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) turn += body.computeGyroscopicImpulseImplicit_Body(step);
+        btVector3 linear = body.getLinearVelocity(), angular = body.getAngularVelocity();
+        linear += none;
+        angular += none;
+        body.setLinearVelocity(linear + push);
+        body.setAngularVelocity(angular + turn);
+        if (info.m_splitImpulse) {
+            const btTransform frame = body.getWorldTransform();
+            body.setWorldTransform(frame);  // as the solver writes it back (a new revision)
+        }
+        body.setCompanionId(-1);
+    }
+}

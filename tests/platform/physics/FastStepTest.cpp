@@ -126,3 +126,53 @@ TEST(FastStepIntegrationTest, IntegrateGivesBulletsBits) {
         }
     }
 }
+
+namespace {
+// Boxes under gravity: one spinning freely about a tilted axis high above the road, one
+// dropped onto it (contacts start mid-run), one thrown up and turning. Poses and velocities
+// after each step, with the step's shortcuts on or off.
+class FreeSolveTest : public PhysicsTest {
+protected:
+    struct Run {
+        std::vector<float> values;
+        long long freeSteps = 0;
+    };
+
+    Run Simulate(bool fast) {
+        StaticState::ResetAll();
+        PhysicsWorld::Instance().setFastStep(fast);
+        MakeRoad(0, 100);
+        std::vector<Rigidbody*> bodies = {MakeBox({0, 40, 0}, 150, {0.42f, 0.5f, 1.4f}, "Spinning"),
+                                          MakeBox({5, 1.2f, 5}, 20, {1, 0.6f, 2}, "Dropped"),
+                                          MakeBox({-5, 3, 0}, 3, {0.3f, 0.2f, 0.9f}, "Thrown")};
+        bodies[0]->setAngularVelocity({0.8f, -2.5f, 1.9f});
+        bodies[0]->setAngularDrag(0);
+        bodies[2]->setVelocity({4, 9, -1});
+        bodies[2]->setAngularVelocity({-3, 0.4f, 6});
+        Run run;
+        for (int step = 0; step < 90; ++step) {
+            Steps(1);
+            for (Rigidbody* body : bodies) {
+                const Vector3 p = body->transform()->position(), v = body->velocity(), w = body->angularVelocity();
+                const Quaternion q = body->transform()->rotation();
+                run.values.insert(run.values.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z});
+            }
+        }
+        run.freeSteps = static_cast<DynamicsWorld&>(PhysicsWorld::Instance().dynamics()).freeSteps();
+        return run;
+    }
+};
+}  // namespace
+
+TEST_F(FreeSolveTest, StepsWithNothingToSolveGiveBulletsSolveBitForBit) {
+    Run bullet = Simulate(false);
+    Run fast = Simulate(true);
+    EXPECT_EQ(bullet.freeSteps, 0);
+    EXPECT_GT(fast.freeSteps, 5);   // before the dropped box lands
+    EXPECT_LT(fast.freeSteps, 90);  // and Bullet's solve once it rests on the road
+    ASSERT_EQ(fast.values.size(), bullet.values.size());
+    for (size_t i = 0; i < fast.values.size(); ++i)
+        ASSERT_EQ(std::memcmp(&fast.values[i], &bullet.values[i], sizeof(float)), 0)
+            << "value " << i % 13 << " of body " << i / 13 % 3 << " after step " << i / 39 << ": " << fast.values[i]
+            << " against " << bullet.values[i];
+}
