@@ -75,15 +75,7 @@ void RankManager::FillSlots() {
 
 void RankManager::SortSlots() {
     size_t count = std::min(static_cast<size_t>(std::max(currentRacers, 0)), racerRanks.size());
-    bool bySpeed = BySpeed();
-    // A stable insertion sort: a field of a dozen, every frame, and no buffer to allocate.
-    for (size_t k = 1; k < count; ++k) {
-        Ranker moving = racerRanks[k];
-        size_t at = k;
-        for (; at > 0 && Ranker::Less(moving, racerRanks[at - 1], bySpeed); --at) racerRanks[at] = racerRanks[at - 1];
-        racerRanks[at] = moving;
-    }
-    std::reverse(racerRanks.begin(), racerRanks.begin() + static_cast<std::ptrdiff_t>(count));
+    order_.Sort(racerRanks, count, BySpeed());
 }
 
 void RankManager::SetCarRank() {

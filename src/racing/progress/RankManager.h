@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/Component.h"
+#include "racing/progress/RankOrder.h"
 #include "racing/progress/Ranker.h"
 
 #include <vector>
@@ -37,6 +38,7 @@ private:
     void FillSlots();
     void SortSlots();
     int DriftRank(const Statistics& racer) const;
+    RankOrder order_;
     std::vector<Statistics*> knockedOut_;  // most recent first: they rank behind every racer still in
 };
 

@@ -118,15 +118,17 @@ void Statistics::RunClocks(float seconds) {
         }
         totalTimeCounter += seconds;
     }
-    // The texts follow their clocks; a clock that stood still keeps its text.
-    if (lapTimeCounter != shownLapCounter_ || currentLapTime.empty()) RaceManager::FormatTime(lapTimeCounter, currentLapTime);
-    if (totalTimeCounter != shownTotalCounter_ || totalRaceTime.empty()) {
-        // Until the first lap ends both clocks read alike: one text serves both.
-        if (totalTimeCounter == lapTimeCounter) totalRaceTime = currentLapTime;
-        else RaceManager::FormatTime(totalTimeCounter, totalRaceTime);
-    }
-    shownLapCounter_ = lapTimeCounter;
-    shownTotalCounter_ = totalTimeCounter;
+}
+
+const std::string& Statistics::currentLapTime() const { return lapText_.Of(lapTimeCounter); }
+
+const std::string& Statistics::totalRaceTime() const { return totalText_.Of(totalTimeCounter); }
+
+const std::string& Statistics::ClockText::Of(float value) {
+    // Equal clocks (+0 and -0 included) always read alike, so an equal one keeps its text.
+    if (text.empty() || value != clock) RaceManager::FormatTime(value, text);
+    clock = value;
+    return text;
 }
 
 void Statistics::CheckWrongWay(float seconds) {

@@ -26,7 +26,7 @@ public:
     int rank = 0;        ///< race position, 1 = first
     int lap = 0;         ///< current lap, 1-based
     int checkpoint = 0;  ///< time checkpoints passed
-    std::string currentLapTime, prevLapTime, totalRaceTime, bestLapTime;
+    std::string prevLapTime, bestLapTime;
     float lapTimeCounter = 0;    ///< s; the clock left in count-down races
     float totalTimeCounter = 0;  ///< s since the start
     float prevLapCounter = 0;    ///< s of the last lap (0 = none yet)
@@ -54,6 +54,10 @@ public:
     const std::string& racerName() const { return racerDetails.racerName; }
     /// True for the player's racer (tagged "Player").
     bool isPlayer() const;
+    /// The lap clock as its text shows it ("mm:ss:hh", `FormatTime`).
+    const std::string& currentLapTime() const;
+    /// The race clock as its text shows it ("mm:ss:hh", `FormatTime`).
+    const std::string& totalRaceTime() const;
     /// The total clock at the start of the current lap, in s.
     float lapStartTime() const { return lapStartTime_; }
 
@@ -87,7 +91,13 @@ private:
     void StoreBestLap(float seconds) const;
     void PassSpeedTrap();
     float lapStartTime_ = 0;
-    float shownLapCounter_ = 0, shownTotalCounter_ = 0;  // the clocks as their texts show them
+    // The clocks' texts, written when read after their clock moved: most racers' are never shown.
+    struct ClockText {
+        std::string text;
+        float clock = 0;  // the value `text` shows
+        const std::string& Of(float value);
+    };
+    mutable ClockText lapText_, totalText_;
     Rigidbody* body_ = nullptr;
     Motorbike_Controller* bike_ = nullptr;  // this racer's bike, as of this Update
     Motorbike_Controller::Lookup bikeLookup_;

@@ -9,17 +9,29 @@
 namespace Tarvik {
 
 namespace {
+using Lanes = WaypointCircuit::Lanes;
+
+Lanes ToLanes(const Vector3& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+
 // The terms of a uniform Catmull-Rom segment that do not depend on t, summed as the whole
 // formula sums them, so that the position from them is the formula's to the bit.
 WaypointCircuit::Segment SegmentTerms(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3) {
-    return {2.0f * p1, p2 - p0, 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3, 3.0f * p1 - p0 - 3.0f * p2 + p3};
+    return {ToLanes(2.0f * p1), ToLanes(p2 - p0), ToLanes(2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3),
+            ToLanes(3.0f * p1 - p0 - 3.0f * p2 + p3)};
 }
 
+// Each lane takes the same operations in the same order as one axis of the Vector3 form,
+// so the result has its bits; the three axes just go at once.
 Vector3 CatmullRom(const WaypointCircuit::Segment& s, float t) {
     float t2 = t * t;
     float t3 = t2 * t;
-    return 0.5f * (s.constant + s.linear * t + s.square * t2 + s.cube * t3);
+    Lanes sum = 0.5f * (s.constant + s.linear * t + s.square * t2 + s.cube * t3);
+    return {sum[0], sum[1], sum[2]};
 }
+
+// Mathf::Repeat's result to the bit: inside the lap the quotient rounds below 1, so the
+// formula gives the distance itself (0 and -0 go the long way: it turns -0 into +0).
+float InLap(float dist, float length) { return dist > 0 && dist < length ? dist : Mathf::Repeat(dist, length); }
 }  // namespace
 
 void WaypointCircuit::Awake() {
@@ -65,7 +77,7 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
 Vector3 WaypointCircuit::GetRoutePosition(float dist, int& hint) {
     float length = Length();
     if (length <= 0) return points.empty() ? Vector3() : points.front();
-    dist = Mathf::Repeat(dist, length);
+    dist = InLap(dist, length);
     hint = SegmentFrom(dist, hint);
     return PositionInSegment(dist, hint);
 }
@@ -117,10 +129,12 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
         return {p, (p - p).normalized()};
     }
     // Both ends as GetRoutePosition finds them, the lap measured once.
-    float here = Mathf::Repeat(dist, length), further = Mathf::Repeat(dist + 0.1f, length);
+    float here = InLap(dist, length), further = InLap(dist + 0.1f, length);
     hint = SegmentFrom(here, hint);
+    // Nearly always `further` lies in the same stretch: past `here`, not past its end.
+    bool same = further >= here && (hint == numPoints || distances[static_cast<size_t>(hint)] >= further);
     Vector3 p1 = PositionInSegment(here, hint);
-    Vector3 p2 = PositionInSegment(further, SegmentFrom(further, hint));
+    Vector3 p2 = PositionInSegment(further, same ? hint : SegmentFrom(further, hint));
     return {p1, (p2 - p1).normalized()};
 }
 

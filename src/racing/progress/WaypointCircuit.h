@@ -23,9 +23,11 @@ struct WaypointList {
 /// straight lines between the nodes.
 class WaypointCircuit : public Component {
 public:
-    /// One stretch of the spline: the terms that do not change along it.
+    /// Four floats worked on at once (x, y, z and an unused lane).
+    using Lanes = float __attribute__((vector_size(16)));
+    /// One stretch of the spline: the terms that do not change along it, a lane an axis.
     struct Segment {
-        Vector3 constant, linear, square, cube;
+        Lanes constant, linear, square, cube;
     };
 
     WaypointList waypointList;

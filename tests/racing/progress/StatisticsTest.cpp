@@ -3,6 +3,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/PlayerPrefs.h"
 
+#include <cmath>
+
 using namespace Tarvik;
 using race_test::Circle;
 using race_test::CircleRider;
@@ -168,4 +170,37 @@ TEST_F(RaceTest, SpeedTrapRaceRanksBySummedTrapSpeeds) {
     EXPECT_EQ(Player()->rank, 3);
     EXPECT_TRUE(view.Showed("+ 50 mph"));
     EXPECT_EQ(RankManager::instance->RacerAt(0)->speedRecord, 360.0f);
+}
+
+// The clock texts are written when read, so they must read as the clocks stand at any moment:
+// while the clocks run, after a lap resets one, and after a clock is set by hand.
+TEST_F(RaceTest, TheClockTextsAlwaysShowTheirClocks) {
+    opponentSpeeds = {20};
+    MakeRace([](RaceManager& r) {
+        r.totalRacers = 2;
+        r.totalLaps = 3;
+    });
+    Statistics* player = Player();
+    auto shows = [&](const char* when) {
+        EXPECT_EQ(player->currentLapTime(), RaceManager::FormatTime(player->lapTimeCounter)) << when;
+        EXPECT_EQ(player->totalRaceTime(), RaceManager::FormatTime(player->totalTimeCounter)) << when;
+    };
+    shows("on the grid");
+    EXPECT_EQ(player->currentLapTime(), "00:00:00");
+    ASSERT_TRUE(RunUntil([&] { return race->raceStarted; }, 10));
+    for (int k = 0; k < 7; ++k) {
+        Frames(k);  // read after 0..6 frames: a text must never lag behind its clock
+        shows("racing");
+    }
+    ASSERT_TRUE(RunUntil([&] { return player->lap == 2; }, 60));
+    shows("after a lap");
+    EXPECT_NE(player->currentLapTime(), player->totalRaceTime());
+    const float byHand[] = {75.456f, -0.0f, 0.0f, 3600.0f, std::nanf("")};
+    for (float clock : byHand) {
+        player->lapTimeCounter = clock;
+        player->totalTimeCounter = clock;
+        shows("set by hand");
+    }
+    player->lapTimeCounter = 75.456f;
+    EXPECT_EQ(player->currentLapTime(), "01:15:45");
 }

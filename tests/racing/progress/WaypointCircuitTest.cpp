@@ -3,7 +3,14 @@
 #include "platform/testing/Sandbox.h"
 #include "racing/progress/WaypointCircuit.h"
 
+#include "platform/runtime/Mathf.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 using Tarvik::WaypointCircuit;
 
@@ -94,4 +101,50 @@ TEST(WaypointCircuit, FollowsTheSplineBetweenNodesAndANodeMoved) {
     EXPECT_NEAR(Vector3::Distance(circuit->GetRoutePosition(side), {0, 10, 100}), 0.0f, 1e-3f);
     Vector3 mid = circuit->GetRoutePosition(side * 0.5f);
     EXPECT_NEAR(Vector3::Distance(mid, curve(d, a, {0, 10, 100}, c, 0.5f)), 0.0f, 1e-3f);
+}
+
+namespace {
+// The route position by the plain formula: the first cached point not short of the wrapped
+// distance, the Catmull-Rom terms in Vector3 form, all as written before any shortcut.
+Vector3 PlainPosition(const WaypointCircuit& c, float dist) {
+    float length = c.distances.back();
+    dist = Mathf::Repeat(dist, length);
+    int n = c.numPoints;
+    int point = static_cast<int>(std::lower_bound(c.distances.begin(), c.distances.begin() + n, dist) - c.distances.begin());
+    auto at = [&](int k) { return c.points[static_cast<size_t>((k % n + n) % n)]; };
+    Vector3 p0 = at(point - 2), p1 = at(point - 1), p2 = at(point == n ? 0 : point), p3 = at(point + 1);
+    int start = point >= 1 ? point - 1 : point - 1 + n;
+    float t = Mathf::InverseLerp(c.distances[static_cast<size_t>(start)], c.distances[static_cast<size_t>(point)], dist);
+    Vector3 constant = 2.0f * p1, linear = p2 - p0, square = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
+    Vector3 cube = 3.0f * p1 - p0 - 3.0f * p2 + p3;
+    float t2 = t * t, t3 = t2 * t;
+    return 0.5f * (constant + linear * t + square * t2 + cube * t3);
+}
+
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// The lane-wise spline, the in-lap shortcut of the wrap and the shared stretch of a point's
+// two ends must give the plain formula's bits: at nodes, either side of them, at the lap's
+// ends, over several laps, and walking as a racer does with remembered stretches.
+TEST(WaypointCircuit, RouteQueriesGiveThePlainFormulasBits) {
+    platform::testing::Sandbox sandbox;
+    const Vector3 at[] = {{0, 0, 0}, {0.3f, 1, 30}, {0.3f, 1, 30}, {80, 2.5f, 45}, {90, -1, -20}, {40.7f, 1, -35}};
+    auto* route = GameObject::Create("Path");
+    for (const Vector3& p : at) GameObject::Create("Node", route->transform())->transform()->setPosition(p);
+    WaypointCircuit* circuit = route->AddComponent<WaypointCircuit>();
+    float length = circuit->Length();
+    std::vector<float> probes = {0.0f, -0.0f, length, std::nextafter(length, 0.0f), std::nextafter(length, 2 * length),
+                                 length - 0.1f, length - 0.05f, 3 * length, -length, std::nextafter(0.0f, 1.0f), -0.05f};
+    for (float node : circuit->distances)
+        for (float offset : {-0.1f, -1e-4f, 0.0f, 1e-4f, 0.1f}) probes.push_back(node + offset);
+    for (float dist = -2 * length; dist < 4 * length; dist += 0.37f) probes.push_back(dist);
+    int position = -1, point = -1;
+    for (float dist : probes) {
+        ASSERT_TRUE(SameBits(circuit->GetRoutePosition(dist, position), PlainPosition(*circuit, dist))) << dist;
+        Tarvik::RoutePoint got = circuit->GetRoutePoint(dist, point);
+        Vector3 from = PlainPosition(*circuit, dist);
+        ASSERT_TRUE(SameBits(got.position, from)) << dist;
+        ASSERT_TRUE(SameBits(got.direction, (PlainPosition(*circuit, dist + 0.1f) - from).normalized())) << dist;
+    }
 }
