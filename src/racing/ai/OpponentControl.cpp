@@ -33,6 +33,8 @@ namespace {
 constexpr float kStuckSpeed = 3;        // speed units
 constexpr float kStuckReverseTime = 3;  // s stuck before backing up
 constexpr float kReverseTime = 3;       // s backing up
+constexpr float kSensorDelay = 1.0f;    // s after the start before the first sweep
+constexpr float kSensorRepeat = 0.1f;   // s between sweeps
 constexpr float kRespawnIgnoreTime = 3.0f;
 constexpr float kNitroTime = 5;         // s
 constexpr float kNitroZoneGap = 0.25f;  // s between two pieces of one nitro zone
@@ -70,7 +72,7 @@ void OpponentControl::Start() {
         wanderRate = Random::Range(0.01f, 0.25f);
         accelerationFluctationRate = Random::Range(0.1f, 1.0f);
     }
-    InvokeRepeating(&OpponentControl::Sensors, 1.0f, 0.1f);
+    InvokeRepeating(&OpponentControl::Sensors, kSensorDelay, kSensorRepeat);
 }
 
 void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
@@ -212,9 +214,12 @@ void OpponentControl::Sensors() {
     Transform* ahead = nullptr;
     Transform* seen = nullptr;
     RacerHit(origin, forward, forwardDistance, somethingFront, ahead);
-    // The lateral forward rays only tell whether something is in front: once known, not cast.
-    if (!somethingFront) RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
-    if (!somethingFront) RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    // The lateral forward rays only tell whether something is in front: once known, or while
+    // it cannot matter, not cast.
+    bool lateral = !somethingFront && FrontMayMatter();
+    if (lateral) RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    if (lateral && !somethingFront)
+        RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
     float push = 0.5f * avoidanceSensitivity;
     if (RacerHit(origin, Quaternion::AngleAxis(30, up) * forward, angleDistance, somethingRight, seen))
         avoidanceSteer = -push;
@@ -227,6 +232,15 @@ void OpponentControl::Sensors() {
         overtakeTarget = ahead;
         if (!overtakeNow && !somethingLeft && !somethingRight) StartOvertake(ahead);
     }
+}
+
+// Something in front only counts for backing up, once the stuck clock reaches
+// kStuckReverseTime. Before the next sweep replaces this one the clock gains at most the
+// sweep interval and a frame or two, so a clock further off than that needs no lateral rays:
+// they are three in ten of all rays cast and almost never hit.
+bool OpponentControl::FrontMayMatter() const {
+    float gainBeforeNextSweep = kSensorRepeat + 2 * Time::maximumDeltaTime();
+    return stuckTimer + gainBeforeNextSweep >= kStuckReverseTime;
 }
 
 // ---- overtaking ----
