@@ -16,6 +16,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 #include "platform/runtime/World.h"
+#include "racing/ai/FixedTurn.h"
 #include "racing/ai/OpponentTemplate.h"
 #include "racing/progress/ProgressTracker.h"
 #include "racing/progress/Statistics.h"
@@ -40,6 +41,7 @@ constexpr float kNitroTime = 5;         // s
 constexpr float kNitroZoneGap = 0.25f;  // s between two pieces of one nitro zone
 constexpr float kPassedDistance = 5;    // m behind: the overtake is done
 constexpr float kLostDistance = 20;     // m away: the overtake is given up
+const FixedTurn kAngledRight{30}, kAngledLeft{-30};  // the angled rays, about the bike's up
 
 // The racer being passed may leave the race meanwhile; its memory goes with it.
 bool StillRacing(const Transform* racer) {
@@ -221,9 +223,9 @@ void OpponentControl::Sensors() {
     if (lateral && !somethingFront)
         RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
     float push = 0.5f * avoidanceSensitivity;
-    if (RacerHit(origin, Quaternion::AngleAxis(30, up) * forward, angleDistance, somethingRight, seen))
+    if (RacerHit(origin, kAngledRight.About(up) * forward, angleDistance, somethingRight, seen))
         avoidanceSteer = -push;
-    if (RacerHit(origin, Quaternion::AngleAxis(-30, up) * forward, angleDistance, somethingLeft, seen))
+    if (RacerHit(origin, kAngledLeft.About(up) * forward, angleDistance, somethingLeft, seen))
         avoidanceSteer = push;
     if (RacerHit(origin, right, sidewayDistance, somethingRight, seen)) avoidanceSteer = -push;
     if (RacerHit(origin, -right, sidewayDistance, somethingLeft, seen)) avoidanceSteer = push;
@@ -281,8 +283,9 @@ Routine OpponentControl::Overtake() {
 bool OpponentControl::OvertakeOver() const {
     Vector3 toOther = overtakeTarget->position() - transform()->position();
     float distance = toOther.magnitude();
-    bool behind = Vector3::Angle(transform()->forward(), toOther) > 90;
-    return (behind && distance > kPassedDistance) || distance > kLostDistance;
+    // Whether it is behind only matters between the two distances.
+    if (!(distance > kPassedDistance) || distance > kLostDistance) return distance > kLostDistance;
+    return Vector3::Angle(transform()->forward(), toOther) > 90;
 }
 
 void OpponentControl::EndOvertake() {
