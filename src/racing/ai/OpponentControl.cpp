@@ -18,6 +18,7 @@
 #include "platform/runtime/World.h"
 #include "racing/ai/FixedTurn.h"
 #include "racing/ai/OpponentTemplate.h"
+#include "racing/ai/SteerSide.h"
 #include "racing/progress/ProgressTracker.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
@@ -49,11 +50,6 @@ bool StillRacing(const Transform* racer) {
     return racer && std::find(roots.begin(), roots.end(), racer) != roots.end() && !racer->destroyed();
 }
 
-// Degrees of `point` left (-) or right (+) of the way `from` faces, seen from above.
-float HorizontalAngle(const Transform& from, const Vector3& point) {
-    Vector3 local = from.InverseTransformPoint(point);
-    return Mathf::Atan2(local.x, local.z) * Mathf::Rad2Deg;
-}
 }  // namespace
 
 void OpponentControl::Awake() {
@@ -275,7 +271,7 @@ Routine OpponentControl::Overtake() {
             co_return;
         }
         // Move to the side away from the racer being passed.
-        avoidOffset = -overtakeStrength * Mathf::Sign(HorizontalAngle(*transform(), overtakeTarget->position()));
+        avoidOffset = -overtakeStrength * SteerSide::Of(transform()->InverseTransformPoint(overtakeTarget->position()));
         co_await NextFrame{};
     }
 }
