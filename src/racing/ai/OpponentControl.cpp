@@ -16,7 +16,9 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 #include "platform/runtime/World.h"
+#include "racing/ai/FixedTurn.h"
 #include "racing/ai/OpponentTemplate.h"
+#include "racing/ai/SteerSide.h"
 #include "racing/progress/ProgressTracker.h"
 #include "racing/progress/Statistics.h"
 #include "racing/race/RaceManager.h"
@@ -33,11 +35,14 @@ namespace {
 constexpr float kStuckSpeed = 3;        // speed units
 constexpr float kStuckReverseTime = 3;  // s stuck before backing up
 constexpr float kReverseTime = 3;       // s backing up
+constexpr float kSensorDelay = 1.0f;    // s after the start before the first sweep
+constexpr float kSensorRepeat = 0.1f;   // s between sweeps
 constexpr float kRespawnIgnoreTime = 3.0f;
 constexpr float kNitroTime = 5;         // s
 constexpr float kNitroZoneGap = 0.25f;  // s between two pieces of one nitro zone
 constexpr float kPassedDistance = 5;    // m behind: the overtake is done
 constexpr float kLostDistance = 20;     // m away: the overtake is given up
+const FixedTurn kAngledRight{30}, kAngledLeft{-30};  // the angled rays, about the bike's up
 
 // The racer being passed may leave the race meanwhile; its memory goes with it.
 bool StillRacing(const Transform* racer) {
@@ -45,11 +50,6 @@ bool StillRacing(const Transform* racer) {
     return racer && std::find(roots.begin(), roots.end(), racer) != roots.end() && !racer->destroyed();
 }
 
-// Degrees of `point` left (-) or right (+) of the way `from` faces, seen from above.
-float HorizontalAngle(const Transform& from, const Vector3& point) {
-    Vector3 local = from.InverseTransformPoint(point);
-    return Mathf::Atan2(local.x, local.z) * Mathf::Rad2Deg;
-}
 }  // namespace
 
 void OpponentControl::Awake() {
@@ -70,7 +70,7 @@ void OpponentControl::Start() {
         wanderRate = Random::Range(0.01f, 0.25f);
         accelerationFluctationRate = Random::Range(0.1f, 1.0f);
     }
-    InvokeRepeating(&OpponentControl::Sensors, 1.0f, 0.1f);
+    InvokeRepeating(&OpponentControl::Sensors, kSensorDelay, kSensorRepeat);
 }
 
 void OpponentControl::SetDifficulty(AiDifficulty _difficulty) {
@@ -212,13 +212,16 @@ void OpponentControl::Sensors() {
     Transform* ahead = nullptr;
     Transform* seen = nullptr;
     RacerHit(origin, forward, forwardDistance, somethingFront, ahead);
-    // The lateral forward rays only tell whether something is in front: once known, not cast.
-    if (!somethingFront) RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
-    if (!somethingFront) RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    // The lateral forward rays only tell whether something is in front: once known, or while
+    // it cannot matter, not cast.
+    bool lateral = !somethingFront && FrontMayMatter();
+    if (lateral) RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    if (lateral && !somethingFront)
+        RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
     float push = 0.5f * avoidanceSensitivity;
-    if (RacerHit(origin, Quaternion::AngleAxis(30, up) * forward, angleDistance, somethingRight, seen))
+    if (RacerHit(origin, kAngledRight.About(up) * forward, angleDistance, somethingRight, seen))
         avoidanceSteer = -push;
-    if (RacerHit(origin, Quaternion::AngleAxis(-30, up) * forward, angleDistance, somethingLeft, seen))
+    if (RacerHit(origin, kAngledLeft.About(up) * forward, angleDistance, somethingLeft, seen))
         avoidanceSteer = push;
     if (RacerHit(origin, right, sidewayDistance, somethingRight, seen)) avoidanceSteer = -push;
     if (RacerHit(origin, -right, sidewayDistance, somethingLeft, seen)) avoidanceSteer = push;
@@ -227,6 +230,15 @@ void OpponentControl::Sensors() {
         overtakeTarget = ahead;
         if (!overtakeNow && !somethingLeft && !somethingRight) StartOvertake(ahead);
     }
+}
+
+// Something in front only counts for backing up, once the stuck clock reaches
+// kStuckReverseTime. Before the next sweep replaces this one the clock gains at most the
+// sweep interval and a frame or two, so a clock further off than that needs no lateral rays:
+// they are three in ten of all rays cast and almost never hit.
+bool OpponentControl::FrontMayMatter() const {
+    float gainBeforeNextSweep = kSensorRepeat + 2 * Time::maximumDeltaTime();
+    return stuckTimer + gainBeforeNextSweep >= kStuckReverseTime;
 }
 
 // ---- overtaking ----
@@ -259,7 +271,7 @@ Routine OpponentControl::Overtake() {
             co_return;
         }
         // Move to the side away from the racer being passed.
-        avoidOffset = -overtakeStrength * Mathf::Sign(HorizontalAngle(*transform(), overtakeTarget->position()));
+        avoidOffset = -overtakeStrength * SteerSide::Of(transform()->InverseTransformPoint(overtakeTarget->position()));
         co_await NextFrame{};
     }
 }
@@ -267,8 +279,9 @@ Routine OpponentControl::Overtake() {
 bool OpponentControl::OvertakeOver() const {
     Vector3 toOther = overtakeTarget->position() - transform()->position();
     float distance = toOther.magnitude();
-    bool behind = Vector3::Angle(transform()->forward(), toOther) > 90;
-    return (behind && distance > kPassedDistance) || distance > kLostDistance;
+    // Whether it is behind only matters between the two distances.
+    if (!(distance > kPassedDistance) || distance > kLostDistance) return distance > kLostDistance;
+    return Vector3::Angle(transform()->forward(), toOther) > 90;
 }
 
 void OpponentControl::EndOvertake() {

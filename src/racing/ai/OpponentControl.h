@@ -78,14 +78,18 @@ public:
     float brakeSpeed = 50;  ///< cap inside a brake zone or once knocked out
     float overtakeCounter = 0;  ///< runtime: s
     bool overtakeNow = false, reverse = false;
-    bool somethingFront = false, somethingLeft = false, somethingRight = false;
+    /// runtime: the centre ray saw something ahead, or, while the rider has been stuck long
+    /// enough for backing up to be near, any of the three forward rays did
+    bool somethingFront = false;
+    bool somethingLeft = false, somethingRight = false;
     bool brakezone = false;
 
     /// Sets the tuning of `_difficulty`; Custom keeps the template's own.
     void SetDifficulty(AiDifficulty _difficulty);
     /// Writes the bike's inputs: motor 0..1, brake from a negative value, steer -1..1.
     void FeedInput(float motor, float brake, float steer);
-    /// Casts the seven sensor rays (every 0.1 s once running).
+    /// Casts the sensor rays (every 0.1 s once running): the two lateral forward ones only
+    /// while the rider is near backing up, when nothing is straight ahead.
     void Sensors();
 
     /// Makes the race manager add and find this driver on opponents, and hand them their
@@ -122,6 +126,7 @@ private:
     Routine Reverse();
     void EnterNitroZone();
     void EndNitro();
+    bool FrontMayMatter() const;
     bool RacerHit(const Vector3& origin, const Vector3& direction, float reach, bool& any, Transform*& racer) const;
 
     float Noise(Mathf::PerlinRow& row, float x) const;

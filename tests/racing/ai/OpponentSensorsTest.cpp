@@ -8,6 +8,7 @@ namespace ai_test {
 // Each sensor sees a racer on its own side; the side rays push the steering away from it.
 TEST_F(AiTest, EachSensorSeesARacerOnItsSide) {
     MakeOpponent();
+    ai->stuckTimer = 3;  // held up long enough to back up: every forward ray looks
     struct Case { const char* sensor; Vector3 at; bool front, left, right; float avoidance; };
     const float push = 0.5f * 0.1f;
     const Case cases[] = {
@@ -27,6 +28,22 @@ TEST_F(AiTest, EachSensorSeesARacerOnItsSide) {
         EXPECT_EQ(ai->somethingLeft, c.left) << c.sensor;
         EXPECT_EQ(ai->somethingRight, c.right) << c.sensor;
         EXPECT_FLOAT_EQ(ai->avoidanceSteer, c.avoidance) << c.sensor;
+        Object::Destroy(other);
+        Steps(1);
+    }
+}
+
+// Off the centre line, something in front only matters to a rider near backing up.
+TEST_F(AiTest, LateralForwardRaysLookOnlyNearBackingUp) {
+    MakeOpponent();
+    struct Case { float stuckFor, x; bool front; };
+    for (Case c : {Case{0, 1.5f, false}, Case{2.5f, -1.5f, false}, Case{2.8f, 1.5f, true}, Case{2.8f, -1.5f, true},
+                   Case{0, 0, true}}) {
+        GameObject* other = OtherRacer({c.x, 0, 12});
+        Steps(1);
+        ai->stuckTimer = c.stuckFor;
+        ai->Sensors();
+        EXPECT_EQ(ai->somethingFront, c.front) << c.stuckFor << " s, x " << c.x;
         Object::Destroy(other);
         Steps(1);
     }

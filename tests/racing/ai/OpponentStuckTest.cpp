@@ -35,6 +35,24 @@ TEST_F(AiTest, StuckInFrontOfAWallReversesThenIsRespawned) {
     EXPECT_LT(ai->stuckTimer, 0.5f);
 }
 
+// A post only the lateral forward rays see, left or right: it backs up on time all the same.
+TEST_F(AiTest, StuckBehindAnObstacleOffTheCentreLineReverses) {
+    for (float x : {1.5f, -1.5f}) {
+        MakeOpponent();
+        StartedRace();
+        GameObject* post = GameObject::Create("Post");
+        post->transform()->setPosition({x, 1, 6});
+        post->AddComponent<BoxCollider>()->setSize({0.4f, 2, 1});
+        Seconds(2.9f);
+        EXPECT_FALSE(ai->reverse) << x;
+        Seconds(0.2f);
+        EXPECT_TRUE(ai->reverse) << x;
+        Object::Destroy(post);
+        Object::Destroy(ai->gameObject());
+        Steps(1);
+    }
+}
+
 TEST_F(AiTest, NothingAheadMeansNoReversingAndNoStuckClockBeforeTheStart) {
     MakeOpponent();
     Tarvik::RaceManager* race = StartedRace();
