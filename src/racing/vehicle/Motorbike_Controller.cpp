@@ -15,7 +15,6 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 #include "racing/sound/SoundManager.h"
-#include "racing/vehicle/BikePose.h"
 #include "racing/vehicle/DrawnOnly.h"
 #include "racing/vehicle/EffectEmitter.h"
 #include "racing/vehicle/Wheels.h"
@@ -394,14 +393,13 @@ bool Motorbike_Controller::BothWheelsGrounded() const {
 
 void Motorbike_Controller::SteerHelper() {
     if (!BothWheelsGrounded()) return;
-    // The heading as a level direction: its change needs no angle of either heading, and does
-    // not jump where the heading wraps round through north.
-    Vector3 forward = transform()->forward();
-    if (forward.x * forward.x + forward.z * forward.z < 1e-8f) return;  // straight up or down
-    float change = BikePose::HeadingChange(lastHeading_[0], lastHeading_[1], forward.x, forward.z);
-    if (Mathf::Abs(change) < 10) rigid->setVelocity(BikePose::TurnAboutUp(rigid->velocity(), change * steerHelper));
-    lastHeading_[0] = forward.x;
-    lastHeading_[1] = forward.z;
+    float heading = this->heading();
+    float change = heading - currentRotation;
+    if (Mathf::Abs(change) < 10) {
+        Quaternion turn = Quaternion::AngleAxis(change * steerHelper, Vector3::up());
+        rigid->setVelocity(turn * rigid->velocity());
+    }
+    currentRotation = heading;
 }
 
 void Motorbike_Controller::UpdateReversing() {
@@ -520,7 +518,10 @@ void Motorbike_Controller::ShowLean(Transform& body) {
 }
 
 // The body keeps no roll of its own: the chassis shows the lean.
-void Motorbike_Controller::Upright() { transform()->setRotation(BikePose::WithoutRoll(transform()->rotation())); }
+void Motorbike_Controller::Upright() {
+    Vector3 angles = PitchAndHeading();
+    transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
+}
 
 void Motorbike_Controller::OnCollisionEnter(const Collision& collision) {
     if (collision.relativeVelocity.magnitude() < 5) return;

@@ -66,6 +66,7 @@ public:
     GameObject* brakelightGroup = nullptr;
     float speedLimit = 0;
     Vector3 velocityDir;  ///< runtime: velocity in the bike's own axes (m/s)
+    float currentRotation = 0;  ///< runtime: heading in the previous step (degrees)
     float topspeedCache = 0;
     float slipstreamRayHeight = 0;  ///< m
     float slipstreamRayLength = 20;  ///< m
@@ -173,7 +174,6 @@ private:
     float currentSpeedR_ = 0;
     float steerInputR_ = 0;
     bool reversingR_ = false;
-    float lastHeading_[2] = {0, 1};  // x and z of the heading the steer helper last saw (north at first)
     float wheelSpin_[2] = {0, 0};  // degrees of the visible wheels about their axles
     // Several parts read the angles each frame while the pose stands still between physics
     // steps: the angles of the pose last read, keyed by its exact bits.
