@@ -44,6 +44,12 @@ constexpr float kReachSlack = 0.1f;
 
 bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof(Quaternion)) == 0; }
 
+// Transform::InverseTransformDirection's sum, inlined here so that a caller wanting one axis
+// of it pays for that axis alone.
+Vector3 IntoBody(const Quaternion& pose, const Vector3& direction) {
+    return Quaternion{-pose.x, -pose.y, -pose.z, pose.w} * direction;
+}
+
 float LargestScale(const Transform& transform) {
     Vector3 scale = transform.lossyScale();
     return Mathf::Max(Mathf::Abs(scale.x), Mathf::Max(Mathf::Abs(scale.y), Mathf::Abs(scale.z)));
@@ -337,7 +343,7 @@ void Motorbike_Controller::FixedUpdate() {
     if (!modelsDrawnOnly_ || !DrawnOnly::Unseen()) SpinWheels(Time::deltaTime());
     Downforce();
     Lean(seconds);
-    velocityDir = transform()->InverseTransformDirection(rigid->velocity());
+    velocityDir = IntoBody(transform()->rotation(), rigid->velocity());
 }
 
 void Motorbike_Controller::Ride(float seconds) {
@@ -491,7 +497,7 @@ void Motorbike_Controller::Downforce() {
 void Motorbike_Controller::Lean(float seconds) {
     if (!chassis) return;
     float direction = velocityDir.z > 0 ? -1.0f : 1.0f;
-    float yawRate = transform()->InverseTransformDirection(rigid->angularVelocity()).y;
+    float yawRate = IntoBody(transform()->rotation(), rigid->angularVelocity()).y;
     lean = Mathf::Lerp(lean, direction * yawRate * leanAmount, seconds * leanDamping);
     lean = Mathf::Clamp(lean, -maxLeanAngle, maxLeanAngle);
     Transform* body = chassis->transform();
