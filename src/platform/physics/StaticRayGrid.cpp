@@ -134,6 +134,22 @@ struct StaticRayGrid::Ray {
 #endif
     }
 
+#if defined(__SSE2__)
+    // Crosses for bounds a lane an axis (the fourth lane unused).
+    bool CrossesLanes(__m128 low, __m128 high, float reach) const {
+        const __m128 ta = _mm_mul_ps(_mm_sub_ps(low, from4), inverse4);
+        const __m128 tb = _mm_mul_ps(_mm_sub_ps(high, from4), inverse4);
+        const __m128 near = _mm_min_ps(tb, ta), far = _mm_max_ps(tb, ta);
+        // The scalar fold below lane by lane, x then y then z, kept in registers.
+        __m128 t0 = _mm_max_ss(near, _mm_setzero_ps()), t1 = _mm_min_ss(far, _mm_set_ss(reach));
+        t0 = _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)), t0);
+        t1 = _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)), t1);
+        t0 = _mm_max_ss(_mm_movehl_ps(near, near), t0);
+        t1 = _mm_min_ss(_mm_movehl_ps(far, far), t1);
+        return _mm_comile_ss(t0, t1);
+    }
+#endif
+
     // Whether the ray meets the bounds, widened by `widen` (m), before `reach` (a fraction
     // of its length). Without branches: most boxes a ray is tried on are near it.
     // Only `Widened` adds `widen` (a ray's boxes are not widened: the sum would be + 0).
@@ -150,16 +166,7 @@ struct StaticRayGrid::Ray {
             low = _mm_sub_ps(low, _mm_set1_ps(widen));
             high = _mm_add_ps(high, _mm_set1_ps(widen));
         }
-        const __m128 ta = _mm_mul_ps(_mm_sub_ps(low, from4), inverse4);
-        const __m128 tb = _mm_mul_ps(_mm_sub_ps(high, from4), inverse4);
-        const __m128 near = _mm_min_ps(tb, ta), far = _mm_max_ps(tb, ta);
-        // The scalar fold below lane by lane, x then y then z, kept in registers.
-        __m128 t0 = _mm_max_ss(near, _mm_setzero_ps()), t1 = _mm_min_ss(far, _mm_set_ss(reach));
-        t0 = _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)), t0);
-        t1 = _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)), t1);
-        t0 = _mm_max_ss(_mm_movehl_ps(near, near), t0);
-        t1 = _mm_min_ss(_mm_movehl_ps(far, far), t1);
-        return _mm_comile_ss(t0, t1);
+        return CrossesLanes(low, high, reach);
 #else
         float near[3], far[3];
         for (int a = 0; a < 3; ++a) {
@@ -808,6 +815,24 @@ void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay
 // the sizes in that axis's sums and of the ray's length), so some point of it lies inside
 // every slab of the leaf well after each entry and before each exit.
 bool StaticRayGrid::SurelyOffered(const Entry& entry, const Ray& ray) {
+#if defined(__SSE2__)
+    // The sums below a lane an axis, on the leaf itself.
+    const auto* proxy = static_cast<const btDbvtProxy*>(entry.object->getBroadphaseHandle());
+    if (proxy && proxy->leaf) {
+        const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 low = Lanes(proxy->leaf->volume.Mins()), high = Lanes(proxy->leaf->volume.Maxs());
+        const __m128 length = _mm_and_ps(Lanes(ray.dir), signless);
+        __m128 along = _mm_add_ss(_mm_add_ss(length, _mm_shuffle_ps(length, length, _MM_SHUFFLE(1, 1, 1, 1))),
+                                  _mm_movehl_ps(length, length));
+        along = _mm_shuffle_ps(along, along, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 sizes = _mm_add_ps(_mm_add_ps(_mm_and_ps(low, signless), _mm_and_ps(high, signless)),
+                                        _mm_add_ps(_mm_and_ps(ray.from4, signless), _mm_and_ps(Lanes(ray.to), signless)));
+        const __m128 margin = _mm_add_ps(_mm_set1_ps(kSureMargin), _mm_mul_ps(_mm_set1_ps(kSureShare), _mm_add_ps(sizes, along)));
+        const __m128 innerLow = _mm_add_ps(low, margin), innerHigh = _mm_sub_ps(high, margin);
+        if ((_mm_movemask_ps(_mm_cmplt_ps(innerLow, innerHigh)) & 7) != 7) return false;  // too thin (or not finite)
+        return ray.CrossesLanes(innerLow, innerHigh, 1.0f);
+    }
+#endif
     btVector3 low, high;
     BroadphaseBounds(*entry.object, low, high);
     const btVector3 length = ray.dir.absolute();
