@@ -676,10 +676,14 @@ template <bool Widened, typename Reach, typename Hit>
 [[gnu::always_inline]] inline bool StaticRayGrid::ForRunItems(const Run& run, const Ray& ray, float widen, Reach&& reach,
                                                               Hit&& hit) const {
     const Entry& entry = entries_[run.entry];
-    if (!ray.Crosses<Widened>(run, reach(entry), widen)) return false;
+    float limit = reach(entry);  // only a hit can change it
+    if (!ray.Crosses<Widened>(run, limit, widen)) return false;
     const Item* last = cellItems_.data() + run.last;
-    for (const Item* item = cellItems_.data() + run.first; item < last; ++item)
-        if (ray.Crosses<Widened>(*item, reach(entry), widen) && hit(*item)) return true;
+    for (const Item* item = cellItems_.data() + run.first; item < last; ++item) {
+        if (!ray.Crosses<Widened>(*item, limit, widen)) continue;
+        if (hit(*item)) return true;
+        limit = reach(entry);
+    }
     return false;
 }
 
