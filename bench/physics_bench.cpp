@@ -201,7 +201,8 @@ void BM_BareBulletTwelveBoxesTwoRays(benchmark::State& state) {
 BENCHMARK(BM_BareBulletTwelveBoxesTwoRays)->Unit(benchmark::kMicrosecond);
 
 // Rays from 0.35 m over the road at 64 places round it: straight down 0.65 m like a wheel's,
-// or 20 m along the road like a sensor's; state.range(0) picks the grid (1) or Bullet (0).
+// or 20 m along the road like a sensor's; state.range(0) picks the grid (1) or Bullet (0),
+// state.range(1) the grid's shortcuts (1) or not (0).
 void RaysOnRoad(benchmark::State& state, float reach, bool along) {
     platform::testing::Sandbox sandbox;
     Road road = MakeRoad();
@@ -209,6 +210,7 @@ void RaysOnRoad(benchmark::State& state, float reach, bool along) {
     for (int i = 0; i < 20; ++i) PlayerLoop::Frame(0.02);  // the road keeps still: into the grid
     PhysicsWorld& world = PhysicsWorld::Instance();
     world.setFastRays(state.range(0) != 0);
+    world.setRayShortcuts(state.range(1) != 0);
     std::vector<Vector3> origins, directions;
     for (int i = 0; i < 64; ++i) {
         float angle = 2 * 3.14159265f * static_cast<float>(i) / 64;
@@ -225,8 +227,8 @@ void RaysOnRoad(benchmark::State& state, float reach, bool along) {
 }
 void BM_WheelRay(benchmark::State& state) { RaysOnRoad(state, 0.65f, false); }
 void BM_SensorRay(benchmark::State& state) { RaysOnRoad(state, 20, true); }
-BENCHMARK(BM_WheelRay)->ArgName("grid")->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_SensorRay)->ArgName("grid")->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_WheelRay)->ArgNames({"grid", "shortcuts"})->Args({1, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_SensorRay)->ArgNames({"grid", "shortcuts"})->Args({1, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kNanosecond);
 
 // Microseconds to build the road's quantized tree: ours (builder:1) or Bullet's (builder:0).
 void BM_MeshTreeBuild(benchmark::State& state) {

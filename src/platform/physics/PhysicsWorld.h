@@ -64,6 +64,10 @@ public:
     /// grid is faster for short rays.
     bool fastRays() const { return fastRays_; }
     void setFastRays(bool value) { fastRays_ = value; }
+    /// Whether fast ray casts take the grid's shortcuts that give the same answers with fewer
+    /// sums (true, the default; see StaticRayGrid::setShortcuts).
+    bool rayShortcuts() const { return staticRays_.shortcuts(); }
+    void setRayShortcuts(bool value) { staticRays_.setShortcuts(value); }
     /// Whether fast ray casts meet boxes exactly (true, the default) or as Bullet does, whose
     /// convex ray test may report a hit up to a metre off a box on a long ray.
     void setExactBoxRays(bool value) {

@@ -33,6 +33,10 @@ constexpr float kHugeInverse = 1e30f;
 constexpr size_t kListedEntries = 64;  // entries a cell's bit list can tell apart
 constexpr float kBoundsPad = 0.1f;      // m added round a ray's bounds for its cells, far past the walk's rounding
 constexpr int kMostBoundsCells = 256;   // cells under a ray's bounds worth a look before its walk
+// How far inside an object's broadphase leaf a ray's point must be for the leaf surely to
+// take the ray: m, and a share of the sizes in the sums. Far past their rounding.
+constexpr float kSureMargin = 1e-3f;
+constexpr float kSureShare = 1e-5f;
 
 // Where the segment from→to crosses the triangle, as a fraction of its length, with the face
 // normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
@@ -58,6 +62,40 @@ bool CrossTriangle(const StaticRayGrid::Triangle& t, const btVector3& from, cons
     if (!(flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && above <= 0) normal = -normal;
     return true;
 }
+
+#if defined(__SSE2__)
+__m128 Lanes(const btVector3& v) { return _mm_loadu_ps(&v.x()); }  // x y z, and a lane unused
+
+// CrossTriangle with the crossing point and the three edge tests a lane an axis (and an edge):
+// each lane does the scalar sums in their order, so every answer is the same bits.
+bool CrossTriangleLanes(const StaticRayGrid::Triangle& t, const btVector3& from, const btVector3& to, unsigned flags,
+                        float reach, float& fraction, btVector3& normal) {
+    const btVector3& n = t.normal;
+    btScalar above = n.dot(from) - t.plane, below = n.dot(to) - t.plane;
+    if (above * below >= 0) return false;
+    if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) && above <= 0) return false;
+    fraction = above / (above - below);
+    if (!(fraction < reach)) return false;
+    const __m128 point = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(btScalar(1.0) - fraction), Lanes(from)),
+                                    _mm_mul_ps(_mm_set1_ps(fraction), Lanes(to)));
+    // Corner minus point, one corner a row, turned to one axis a row: x, y, z of corners 0 1 2.
+    __m128 x = _mm_sub_ps(Lanes(t.corner[0]), point), y = _mm_sub_ps(Lanes(t.corner[1]), point);
+    __m128 z = _mm_sub_ps(Lanes(t.corner[2]), point), w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    // Lane k crosses corner k with the next: (y z' - z y', z x' - x z', x y' - y x').
+    const __m128 xn = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 0, 2, 1)), yn = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 zn = _mm_shuffle_ps(z, z, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 cx = _mm_sub_ps(_mm_mul_ps(y, zn), _mm_mul_ps(z, yn));
+    const __m128 cy = _mm_sub_ps(_mm_mul_ps(z, xn), _mm_mul_ps(x, zn));
+    const __m128 cz = _mm_sub_ps(_mm_mul_ps(x, yn), _mm_mul_ps(y, xn));
+    const __m128 side = _mm_add_ps(_mm_add_ps(_mm_mul_ps(cx, _mm_set1_ps(n.x())), _mm_mul_ps(cy, _mm_set1_ps(n.y()))),
+                                   _mm_mul_ps(cz, _mm_set1_ps(n.z())));
+    if (_mm_movemask_ps(_mm_cmplt_ps(side, _mm_set1_ps(t.tolerance))) & 7) return false;
+    normal = t.unit;
+    if (!(flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && above <= 0) normal = -normal;
+    return true;
+}
+#endif
 
 // Whether all nine corner values are finite: a non-finite one makes the sum so; a sum that
 // only overflows just sends the corners the longer way, which gives them back the same.
@@ -96,10 +134,21 @@ struct StaticRayGrid::Ray {
 #endif
     }
 
-    // Whether the ray's ground plan fits in a square `size` (m) wide.
-    bool Short(float size) const {
-        return std::fabs(dir.x()) < size && std::fabs(dir.z()) < size;
+#if defined(__SSE2__)
+    // Crosses for bounds a lane an axis (the fourth lane unused).
+    bool CrossesLanes(__m128 low, __m128 high, float reach) const {
+        const __m128 ta = _mm_mul_ps(_mm_sub_ps(low, from4), inverse4);
+        const __m128 tb = _mm_mul_ps(_mm_sub_ps(high, from4), inverse4);
+        const __m128 near = _mm_min_ps(tb, ta), far = _mm_max_ps(tb, ta);
+        // The scalar fold below lane by lane, x then y then z, kept in registers.
+        __m128 t0 = _mm_max_ss(near, _mm_setzero_ps()), t1 = _mm_min_ss(far, _mm_set_ss(reach));
+        t0 = _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)), t0);
+        t1 = _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)), t1);
+        t0 = _mm_max_ss(_mm_movehl_ps(near, near), t0);
+        t1 = _mm_min_ss(_mm_movehl_ps(far, far), t1);
+        return _mm_comile_ss(t0, t1);
     }
+#endif
 
     // Whether the ray meets the bounds, widened by `widen` (m), before `reach` (a fraction
     // of its length). Without branches: most boxes a ray is tried on are near it.
@@ -117,16 +166,7 @@ struct StaticRayGrid::Ray {
             low = _mm_sub_ps(low, _mm_set1_ps(widen));
             high = _mm_add_ps(high, _mm_set1_ps(widen));
         }
-        const __m128 ta = _mm_mul_ps(_mm_sub_ps(low, from4), inverse4);
-        const __m128 tb = _mm_mul_ps(_mm_sub_ps(high, from4), inverse4);
-        const __m128 near = _mm_min_ps(tb, ta), far = _mm_max_ps(tb, ta);
-        // The scalar fold below lane by lane, x then y then z, kept in registers.
-        __m128 t0 = _mm_max_ss(near, _mm_setzero_ps()), t1 = _mm_min_ss(far, _mm_set_ss(reach));
-        t0 = _mm_max_ss(_mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 1, 1, 1)), t0);
-        t1 = _mm_min_ss(_mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 1, 1, 1)), t1);
-        t0 = _mm_max_ss(_mm_movehl_ps(near, near), t0);
-        t1 = _mm_min_ss(_mm_movehl_ps(far, far), t1);
-        return _mm_comile_ss(t0, t1);
+        return CrossesLanes(low, high, reach);
 #else
         float near[3], far[3];
         for (int a = 0; a < 3; ++a) {
@@ -432,6 +472,13 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, btCollis
 void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroadphaseRay& broadphase,
                             btCollisionWorld::RayResultCallback& callback, bool triggers, int kind) {
     if (items_.empty()) return;
+    // A wheel's short ray mostly takes every object in its one cell: looked at run by run.
+    const btVector3 span = to - from;  // as Ray's
+    const bool listed = kind >= 0 && cellLists_ && !cellEntries_.empty() &&
+                        !(std::fabs(span.x()) < cell_ && std::fabs(span.z()) < cell_);
+    // With no wide item, cells holding nothing the ray takes end it before any of its sums.
+    const bool looked = listed && shortcuts_ && wide_.empty();
+    if (looked && !MayTake(from, to, triggers, kind, callback)) return;
     NextQuery();
     const Ray ray(from, to);
     // Whether Bullet's broadphase would offer an object is asked only once one of its items is
@@ -454,9 +501,8 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
         TestItem(item, ray, broadphase, callback);
         return false;
     };
-    // A wheel's short ray mostly takes every object in its one cell: looked at run by run.
-    if (kind >= 0 && cellLists_ && !cellEntries_.empty() && !ray.Short(cell_)) {
-        ForListedItems(ray, triggers, kind, callback, hit);
+    if (listed) {
+        ForListedItems(ray, triggers, kind, callback, looked, hit);
         return;
     }
     size_t cell;
@@ -630,10 +676,14 @@ template <bool Widened, typename Reach, typename Hit>
 [[gnu::always_inline]] inline bool StaticRayGrid::ForRunItems(const Run& run, const Ray& ray, float widen, Reach&& reach,
                                                               Hit&& hit) const {
     const Entry& entry = entries_[run.entry];
-    if (!ray.Crosses<Widened>(run, reach(entry), widen)) return false;
+    float limit = reach(entry);  // only a hit can change it
+    if (!ray.Crosses<Widened>(run, limit, widen)) return false;
     const Item* last = cellItems_.data() + run.last;
-    for (const Item* item = cellItems_.data() + run.first; item < last; ++item)
-        if (ray.Crosses<Widened>(*item, reach(entry), widen) && hit(*item)) return true;
+    for (const Item* item = cellItems_.data() + run.first; item < last; ++item) {
+        if (!ray.Crosses<Widened>(*item, limit, widen)) continue;
+        if (hit(*item)) return true;
+        limit = reach(entry);
+    }
     return false;
 }
 
@@ -664,7 +714,8 @@ template <bool Widened, typename Accept, typename Reach, typename Walk, typename
 // the same order, each object asked once as there.
 template <typename Hit>
 [[gnu::always_inline]] inline bool StaticRayGrid::ForListedItems(const Ray& ray, bool triggers, int kind,
-                                                                 btCollisionWorld::RayResultCallback& callback, Hit&& hit) {
+                                                                 btCollisionWorld::RayResultCallback& callback, bool looked,
+                                                                 Hit&& hit) {
     std::uint64_t asked = 0, taken = 0;  // this query's answers, bit by entry
     auto accept = [&](std::uint32_t index) {
         const std::uint64_t bit = std::uint64_t{1} << index;
@@ -698,22 +749,22 @@ template <typename Hit>
         return false;
     };
     // A sensor's ray mostly passes only refused objects: one look at the cells under its
-    // bounds then spares the walk.
-    if (!BoundsMayHold(ray, take)) return false;
+    // bounds then spares the walk (unless RayTest had that look already).
+    if (!looked && !BoundsMayHold(ray.from, ray.to, take)) return false;
     return ForRows(ray, kSlack, cells);
 }
 
 // Whether the cells under the ray's bounds hold an entry `take` takes (given a set of entries,
 // it answers those it takes); false means the row by row walk would meet none either.
 template <typename Take>
-bool StaticRayGrid::BoundsMayHold(const Ray& ray, Take&& take) const {
-    const btVector3 sum = ray.from + ray.to;
+bool StaticRayGrid::BoundsMayHold(const btVector3& from, const btVector3& to, Take&& take) const {
+    const btVector3 sum = from + to;
     if (!std::isfinite(sum.x() + sum.y() + sum.z())) return true;  // left to the walk
-    const float scale = std::fabs(ray.from.x()) + std::fabs(ray.from.z()) + std::fabs(ray.to.x()) +
-                        std::fabs(ray.to.z()) + std::fabs(originX_) + std::fabs(originZ_);
+    const float scale = std::fabs(from.x()) + std::fabs(from.z()) + std::fabs(to.x()) + std::fabs(to.z()) +
+                        std::fabs(originX_) + std::fabs(originZ_);
     const float pad = kSlack + kBoundsPad + kOneCellShare * scale;
-    const float lowX = std::min(ray.from.x(), ray.to.x()) - pad, highX = std::max(ray.from.x(), ray.to.x()) + pad;
-    const float lowZ = std::min(ray.from.z(), ray.to.z()) - pad, highZ = std::max(ray.from.z(), ray.to.z()) + pad;
+    const float lowX = std::min(from.x(), to.x()) - pad, highX = std::max(from.x(), to.x()) + pad;
+    const float lowZ = std::min(from.z(), to.z()) - pad, highZ = std::max(from.z(), to.z()) + pad;
     const int c0 = CellOf((lowX - originX_) * perCell_, columns_), c1 = CellOf((highX - originX_) * perCell_, columns_);
     const int r0 = CellOf((lowZ - originZ_) * perCell_, rows_), r1 = CellOf((highZ - originZ_) * perCell_, rows_);
     if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostBoundsCells) return true;  // a long slanting ray: walked
@@ -725,6 +776,21 @@ bool StaticRayGrid::BoundsMayHold(const Ray& ray, Take&& take) const {
     return take(present) != 0;
 }
 
+// Whether the cells under the segment's bounds hold an entry a ray of kind `kind` takes: false
+// means ForListedItems would find nothing. Answers are asked as it asks them, once a kind.
+bool StaticRayGrid::MayTake(const btVector3& from, const btVector3& to, bool triggers, int kind,
+                            const btCollisionWorld::RayResultCallback& callback) {
+    const std::uint64_t allowed = triggers ? ~std::uint64_t{0} : ~triggerEntries_;
+    return BoundsMayHold(from, to, [&](std::uint64_t present) {
+        std::uint64_t taken = 0;
+        for (std::uint64_t rest = present & allowed; rest; rest &= rest - 1) {
+            const int index = std::countr_zero(rest);
+            if (Answer(entries_[static_cast<size_t>(index)], kind, callback)) taken |= std::uint64_t{1} << index;
+        }
+        return taken;
+    });
+}
+
 // Most items a ray tries are triangles it misses: that path is kept small, and the rest is
 // called out of it.
 void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
@@ -734,9 +800,58 @@ void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay
     if (entry.localStamp != stamp_) ToLocal(entry, ray);
     float fraction;
     btVector3 normal;
-    if (CrossTriangle(triangles_[item.id], entry.localFrom, entry.localTo, callback.m_flags,
-                      callback.m_closestHitFraction, fraction, normal))
-        ReportTriangle(item, entry, fraction, normal, broadphase, callback);
+    const Triangle& triangle = triangles_[item.id];
+#if defined(__SSE2__)
+    if (shortcuts_) {
+        if (CrossTriangleLanes(triangle, entry.localFrom, entry.localTo, callback.m_flags,
+                               callback.m_closestHitFraction, fraction, normal))
+            ReportTriangle(item, entry, ray, fraction, normal, broadphase, callback);
+        return;
+    }
+#endif
+    if (CrossTriangle(triangle, entry.localFrom, entry.localTo, callback.m_flags, callback.m_closestHitFraction,
+                      fraction, normal))
+        ReportTriangle(item, entry, ray, fraction, normal, broadphase, callback);
+}
+
+// Whether Bullet's broadphase surely offers the entry's object to `ray`: the ray meets the
+// object's leaf shrunk on each axis by more than Bullet's slab sums round there (a share of
+// the sizes in that axis's sums and of the ray's length), so some point of it lies inside
+// every slab of the leaf well after each entry and before each exit.
+bool StaticRayGrid::SurelyOffered(const Entry& entry, const Ray& ray) {
+#if defined(__SSE2__)
+    // The sums below a lane an axis, on the leaf itself.
+    const auto* proxy = static_cast<const btDbvtProxy*>(entry.object->getBroadphaseHandle());
+    if (proxy && proxy->leaf) {
+        const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 low = Lanes(proxy->leaf->volume.Mins()), high = Lanes(proxy->leaf->volume.Maxs());
+        const __m128 length = _mm_and_ps(Lanes(ray.dir), signless);
+        __m128 along = _mm_add_ss(_mm_add_ss(length, _mm_shuffle_ps(length, length, _MM_SHUFFLE(1, 1, 1, 1))),
+                                  _mm_movehl_ps(length, length));
+        along = _mm_shuffle_ps(along, along, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 sizes = _mm_add_ps(_mm_add_ps(_mm_and_ps(low, signless), _mm_and_ps(high, signless)),
+                                        _mm_add_ps(_mm_and_ps(ray.from4, signless), _mm_and_ps(Lanes(ray.to), signless)));
+        const __m128 margin = _mm_add_ps(_mm_set1_ps(kSureMargin), _mm_mul_ps(_mm_set1_ps(kSureShare), _mm_add_ps(sizes, along)));
+        const __m128 innerLow = _mm_add_ps(low, margin), innerHigh = _mm_sub_ps(high, margin);
+        if ((_mm_movemask_ps(_mm_cmplt_ps(innerLow, innerHigh)) & 7) != 7) return false;  // too thin (or not finite)
+        return ray.CrossesLanes(innerLow, innerHigh, 1.0f);
+    }
+#endif
+    btVector3 low, high;
+    BroadphaseBounds(*entry.object, low, high);
+    const btVector3 length = ray.dir.absolute();
+    const btScalar along = length.x() + length.y() + length.z();
+    struct {
+        float low[3], high[3];
+    } inner;
+    for (int a = 0; a < 3; ++a) {
+        const btScalar sizes = std::fabs(low[a]) + std::fabs(high[a]) + std::fabs(ray.from[a]) + std::fabs(ray.to[a]);
+        const btScalar margin = kSureMargin + kSureShare * (sizes + along);
+        inner.low[a] = low[a] + margin;
+        inner.high[a] = high[a] - margin;
+        if (!(inner.low[a] < inner.high[a])) return false;  // too thin to tell (or not finite)
+    }
+    return ray.Crosses<false>(inner, 1.0f, 0);
 }
 
 // Whether Bullet's broadphase offers the entry's object to the ray, asked once a query.
@@ -773,8 +888,13 @@ void StaticRayGrid::ToLocal(Entry& entry, const Ray& ray) const {
 }
 
 // Reported as Bullet's mesh ray cast reports: part 0, the triangle's index, a world normal.
-void StaticRayGrid::ReportTriangle(const Item& item, Entry& entry, float fraction, const btVector3& normal,
-                                   LazyBroadphaseRay& broadphase, btCollisionWorld::RayResultCallback& callback) const {
+void StaticRayGrid::ReportTriangle(const Item& item, Entry& entry, const Ray& ray, float fraction,
+                                   const btVector3& normal, LazyBroadphaseRay& broadphase,
+                                   btCollisionWorld::RayResultCallback& callback) const {
+    if (shortcuts_ && entry.offerStamp != stamp_ && SurelyOffered(entry, ray)) {
+        entry.offerStamp = stamp_;
+        entry.offered = true;
+    }
     if (!Offered(entry, broadphase)) return;
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = 0;

@@ -99,6 +99,11 @@ public:
     /// each cell's list of objects (true, the default), or looks at each object's run in turn.
     /// Both give the same hits; the list is kept only while there are at most 64 entries.
     void setCellLists(bool value) { cellLists_ = value; }
+    /// Whether rays take the shortcuts that give Bullet's answers with fewer sums (true, the
+    /// default): triangle edges tested side by side, a hit far inside its object's broadphase
+    /// leaf taken as offered, and a query whose cells hold nothing it takes ended at once.
+    void setShortcuts(bool value) { shortcuts_ = value; }
+    bool shortcuts() const { return shortcuts_; }
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
@@ -186,21 +191,26 @@ private:
     template <typename Cells>
     bool ForRows(const Ray& ray, float slack, Cells&& cells) const;
     template <typename Take>
-    bool BoundsMayHold(const Ray& ray, Take&& take) const;
+    bool BoundsMayHold(const btVector3& from, const btVector3& to, Take&& take) const;
     template <bool Widened, typename Accept, typename Reach, typename Walk, typename Hit>
     bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Walk&& walk, Hit&& hit);
     template <bool Widened, typename Reach, typename Hit>
     bool ForRunItems(const Run& run, const Ray& ray, float widen, Reach&& reach, Hit&& hit) const;
     template <typename Hit>
-    bool ForListedItems(const Ray& ray, bool triggers, int kind, btCollisionWorld::RayResultCallback& callback, Hit&& hit);
+    bool ForListedItems(const Ray& ray, bool triggers, int kind, btCollisionWorld::RayResultCallback& callback,
+                        bool looked, Hit&& hit);
+    bool MayTake(const btVector3& from, const btVector3& to, bool triggers, int kind,
+                 const btCollisionWorld::RayResultCallback& callback);
     void TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
                   btCollisionWorld::RayResultCallback& callback);
     bool Offered(Entry& entry, LazyBroadphaseRay& broadphase) const;
     [[gnu::noinline]] void TestShape(Entry& entry, const Ray& ray, LazyBroadphaseRay& broadphase,
                                      btCollisionWorld::RayResultCallback& callback);
     [[gnu::noinline]] void ToLocal(Entry& entry, const Ray& ray) const;
-    [[gnu::noinline]] void ReportTriangle(const Item& item, Entry& entry, float fraction, const btVector3& normal,
-                                          LazyBroadphaseRay& broadphase, btCollisionWorld::RayResultCallback& callback) const;
+    [[gnu::noinline]] void ReportTriangle(const Item& item, Entry& entry, const Ray& ray, float fraction,
+                                          const btVector3& normal, LazyBroadphaseRay& broadphase,
+                                          btCollisionWorld::RayResultCallback& callback) const;
+    static bool SurelyOffered(const Entry& entry, const Ray& ray);
     int FindKind(const QueryKind& kind);
     bool Answer(Entry& entry, int kind, const btCollisionWorld::RayResultCallback& callback);
     static void LeaflessBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
@@ -233,4 +243,5 @@ private:
     int lastKind_ = -1;
     bool exactBoxes_ = true;
     bool cellLists_ = true;
+    bool shortcuts_ = true;
 };

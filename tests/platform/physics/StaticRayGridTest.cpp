@@ -249,3 +249,55 @@ TEST(StaticRayGrid, CellListsGiveTheRunByRunAnswers) {
     EXPECT_GT(hits - boxHits, 150) << "and the ground";
     EXPECT_GT(misses, 150) << "and pass refused ones";
 }
+
+// The bumpy ground with its broadphase leaf cut down to part of it, on all sides: the triangles
+// outside the leaf are never offered, those just inside are, and a ray that meets a triangle
+// near the leaf's faces must be refused or taken as Bullet's own slab sums decide. Rays with
+// and without the grid's shortcuts must then meet the same triangle at the same bits as Bullet.
+TEST(StaticRayGrid, ShortcutsGiveBulletsAnswersNearTheLeafsFaces) {
+    BumpyGround ground;
+    const btVector3 leafLow(5.5f, -0.12f, 6.25f), leafHigh(17.75f, 0.21f, 19.5f);
+    // Set on the leaf itself: the broadphase's setAabb keeps a leaf that holds the new box.
+    auto* proxy = static_cast<btDbvtProxy*>(ground.object.getBroadphaseHandle());
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*ground.world.getBroadphase());
+    ASSERT_NE(proxy->stage, btDbvtBroadphase::STAGECOUNT) << "a leaf of the moving set";
+    btDbvtVolume volume = btDbvtVolume::FromMM(leafLow, leafHigh);
+    broadphase.m_sets[0].update(proxy->leaf, volume);
+    ASSERT_EQ(proxy->leaf->volume.Mins(), leafLow);
+    ASSERT_EQ(proxy->leaf->volume.Maxs(), leafHigh);
+    StaticRayGrid grid;
+    grid.Build({&ground.object});
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> nudge(-0.004f, 0.004f), across(0, 24), unit(0, 1);
+    int hits = 0, refused = 0;
+    for (int i = 0; i < 6000; ++i) {
+        // Mostly beside a face of the leaf, on either side of it; the rest anywhere.
+        btVector3 from(across(random), 0.6f, across(random));
+        if (i % 4 == 0) from.setX((i % 8 ? leafLow.x() : leafHigh.x()) + nudge(random));
+        if (i % 4 == 1) from.setZ((i % 8 > 4 ? leafLow.z() : leafHigh.z()) + nudge(random));
+        if (i % 4 == 2) from.setY(leafHigh.y() + nudge(random));
+        btVector3 to = from + btVector3(0.2f * unit(random) - 0.1f, -1, 0.2f * unit(random) - 0.1f) * 1.5f;
+        if (i % 4 == 3) to.setY(leafLow.y() + nudge(random));
+        btCollisionWorld::ClosestRayResultCallback bullet(from, to), quick(from, to), plain(from, to);
+        ground.world.rayTest(from, to, bullet);
+        grid.setShortcuts(true);
+        grid.RayTest(from, to, quick);
+        grid.setShortcuts(false);
+        grid.RayTest(from, to, plain);
+        ASSERT_EQ(quick.hasHit(), bullet.hasHit()) << "ray " << i;
+        ASSERT_EQ(plain.hasHit(), bullet.hasHit()) << "ray " << i;
+        // Through the ground's whole height over it, outside the leaf: missed only by refusal.
+        const bool outside = from.x() < leafLow.x() || from.x() > leafHigh.x() || from.z() < leafLow.z() ||
+                             from.z() > leafHigh.z();
+        refused += !bullet.hasHit() && outside && to.y() < -0.5f && from.x() > 0.2f && from.x() < 23.8f &&
+                   from.z() > 0.2f && from.z() < 23.8f;
+        if (!bullet.hasHit()) continue;
+        ++hits;
+        EXPECT_TRUE(SameBits(quick.m_closestHitFraction, bullet.m_closestHitFraction)) << "ray " << i;
+        EXPECT_TRUE(SameBits(quick.m_closestHitFraction, plain.m_closestHitFraction)) << "ray " << i;
+        for (int a = 0; a < 3; ++a)
+            EXPECT_TRUE(SameBits(quick.m_hitNormalWorld[a], plain.m_hitNormalWorld[a])) << "ray " << i << " axis " << a;
+    }
+    EXPECT_GT(hits, 1000) << "the rays must meet the ground inside the leaf";
+    EXPECT_GT(refused, 2000) << "and be refused over it outside";
+}
