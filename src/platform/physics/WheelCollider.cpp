@@ -18,6 +18,34 @@ constexpr float kSlipSpeedFloor = 1.0f;
 constexpr float kRadiansToRpm = 60.0f / (2.0f * 3.14159265f);
 constexpr float kRadiansToDegrees = 180.0f / 3.14159265f;
 
+// Transform's own formulas, term for term, so the frame comes out with its bits: the turned
+// +X, +Y and +Z of a unit quaternion, and a point on a basis.
+Vector3 AxisX(const Quaternion& q) {
+    return {1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z), 2 * (q.x * q.z - q.w * q.y)};
+}
+Vector3 AxisY(const Quaternion& q) {
+    return {2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x)};
+}
+Vector3 AxisZ(const Quaternion& q) {
+    return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+}
+Vector3 Apply(const Vector3& x, const Vector3& y, const Vector3& z, const Vector3& v) {
+    return x * v.x + y * v.y + z * v.z;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// No turn and no scale, to the bit (a -0 would round the axes otherwise).
+bool Unturned(const Transform& t) {
+    const Quaternion q = t.localRotation();
+    const Vector3 s = t.localScale();
+    return SameBits(q.x, 0) && SameBits(q.y, 0) && SameBits(q.z, 0) && SameBits(q.w, 1) && SameBits(s.x, 1) &&
+           SameBits(s.y, 1) && SameBits(s.z, 1);
+}
+
+bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool FiniteNonZero(float v) { return v != 0 && std::isfinite(v); }
+
 // Moves `value` towards 0 by at most `amount`, never past it.
 float Towards0(float value, float amount) {
     return value > 0 ? std::max(0.0f, value - amount) : std::min(0.0f, value + amount);
@@ -93,8 +121,35 @@ float WheelCollider::Load(float travel, float closingSpeed) const {
 bool WheelCollider::AimRay() {
     aimed_ = body_ && isActiveAndEnabled();
     if (!aimed_) return false;
-    rayUp_ = transform()->up();
-    rayOrigin_ = transform()->TransformPoint(center);
+    const Transform* t = transform();
+    if (!FrameFromRoot(*t, center, rayOrigin_, rayUp_, rayTurn_)) {
+        rayTurn_ = t->rotation();
+        rayUp_ = t->up();
+        rayOrigin_ = t->TransformPoint(center);
+    }
+    return true;
+}
+
+// The mount's cached pose would be rebuilt for this alone every step, after the body moved;
+// a plain offset below the body's root is the root's pose composed as Transform composes it.
+bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
+                                  Quaternion& rotation) {
+    const Transform* root = mount.parent();
+    if (!root || root->parent() || !Unturned(mount)) return false;
+    const Quaternion q = root->localRotation();
+    const Vector3 s = root->localScale();
+    rotation = q * Quaternion::identity();  // the mount's own turn, which is none to the bit
+    up = AxisY(rotation);
+    const Vector3 px = AxisX(q) * s.x, py = AxisY(q) * s.y, pz = AxisZ(q) * s.z;
+    const Vector3 at = Apply(px, py, pz, mount.localPosition()) + root->localPosition();
+    // A finite `at` has finite columns behind it: the centre's zeros times them add zeros, which
+    // leave a number other than 0 as it is.
+    if (IsZero(point) && FiniteNonZero(at.x) && FiniteNonZero(at.y) && FiniteNonZero(at.z)) {
+        origin = at;
+        return true;
+    }
+    const Vector3 zx = px * 0.0f, zy = py * 0.0f, zz = pz * 0.0f;
+    origin = Apply(px + zy + zz, zx + py + zz, zx + zy + pz, point) + at;
     return true;
 }
 
@@ -106,7 +161,6 @@ void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
         return SpinFreely(seconds);
     }
     const RaycastHit& ground = *hit;
-    Transform* t = transform();
     Vector3 up = rayUp_;
     float reach = radius + suspensionDistance;
     grounded_ = true;
@@ -122,7 +176,7 @@ void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
         steeredAt_ = steerAngle;
         steerKnown_ = true;
     }
-    Vector3 heading = t->rotation() * steer_ * Vector3::forward();
+    Vector3 heading = rayTurn_ * steer_ * Vector3::forward();
     hit_ = {ground.point, ground.normal, Vector3::ProjectOnPlane(heading, ground.normal).normalized(), {}, load,
             0, 0, ground.collider};
     hit_.sidewaysDir = Vector3::Cross(ground.normal, hit_.forwardDir);

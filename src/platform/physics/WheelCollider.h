@@ -8,6 +8,7 @@
 #include "platform/runtime/Vector3.h"
 
 class Rigidbody;
+class Transform;
 
 /// Suspension spring settings: force (N/m), damping (N·s/m) and the point of the travel
 /// where the spring is relaxed, 0 fully extended to 1 fully compressed. Loaded, a wheel
@@ -54,6 +55,12 @@ public:
     /// to the bit; the visible wheel's spin angle.
     static float WrapSpinAngle(float degrees);
 
+    /// The world point (m) `point` of `mount`'s space, `mount`'s world up and world rotation, as
+    /// its Transform gives them, to the bit; false (outputs untouched) unless `mount` sits
+    /// unturned and unscaled right below a root.
+    static bool FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
+                              Quaternion& rotation);
+
     /// Joins the physics world (the wheel takes part from the next step).
     void OnEnable() override;
     /// Leaves the physics world at once.
@@ -87,6 +94,7 @@ private:
     bool registered_ = false;
     // This step's ground ray (m), aimed before any wheel pushes; the world finishes it.
     Vector3 rayOrigin_, rayUp_, rayDir_;
+    Quaternion rayTurn_;  // the wheel's world rotation then
     float rayReach_ = 0;
     int rayGroup_ = -1;  // the world's list of what may be near the body; -1 when the ray meets nothing
     bool aimed_ = false;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -252,3 +253,53 @@ TEST(WheelSpinAngleTest, WrapGivesFmodsBits) {
                   std::bit_cast<std::uint32_t>(byFmod(degrees)))
             << degrees;
 }
+
+namespace {
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// The wheel's frame worked out from the root must be the mount's Transform's, bit for bit, for
+// any pose, scale and centre, zeros of either sign included; other mounts are left to Transform.
+TEST(WheelFrameTest, FromTheRootGivesTheTransformsBits) {
+    platform::testing::Sandbox sandbox;
+    GameObject* root = GameObject::Create("Body");
+    GameObject* mount = GameObject::Create("Mount", root->transform());
+    Transform* t = mount->transform();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> any(-3.0f, 3.0f);
+    std::uniform_int_distribution<int> dice(0, 5);
+    auto pick = [&] {
+        int roll = dice(random);
+        return roll == 0 ? 0.0f : roll == 1 ? -0.0f : any(random);
+    };
+    for (int i = 0; i < 5000; ++i) {
+        root->transform()->setPosition({pick(), pick(), any(random)});
+        Quaternion turn = i % 5 == 0 ? Quaternion::identity()
+                          : i % 3 ? Quaternion::Euler({any(random) * 60, any(random) * 60, any(random) * 60})
+                                : Quaternion::AngleAxis(any(random) * 60, Vector3::up());
+        root->transform()->setRotation(turn);
+        root->transform()->setLocalScale(i % 4 ? Vector3::one() : Vector3{1.5f, 0.5f, 2});
+        t->setLocalPosition({pick(), pick(), pick()});
+        Vector3 center = i % 2 ? Vector3{0, -0.0f, 0} * (i % 4 == 1 ? 1.0f : -1.0f)
+                               : Vector3{pick(), any(random), -0.0f};
+        Vector3 origin, up;
+        Quaternion rotation;
+        ASSERT_TRUE(WheelCollider::FrameFromRoot(*t, center, origin, up, rotation));
+        ASSERT_TRUE(SameBits(origin, t->TransformPoint(center))) << i;
+        ASSERT_TRUE(SameBits(up, t->up())) << i;
+        ASSERT_TRUE(SameBits(rotation, t->rotation())) << i;
+    }
+    Vector3 origin, up;
+    Quaternion rotation;
+    t->setLocalRotation(Quaternion::AngleAxis(5, Vector3::up()));
+    EXPECT_FALSE(WheelCollider::FrameFromRoot(*t, {}, origin, up, rotation));
+    t->setLocalRotation(Quaternion::identity());
+    t->setLocalScale({1, 1, 1.01f});
+    EXPECT_FALSE(WheelCollider::FrameFromRoot(*t, {}, origin, up, rotation));
+    t->setLocalScale(Vector3::one());
+    GameObject* deeper = GameObject::Create("Deeper", t);
+    EXPECT_FALSE(WheelCollider::FrameFromRoot(*deeper->transform(), {}, origin, up, rotation));
+    EXPECT_FALSE(WheelCollider::FrameFromRoot(*root->transform(), {}, origin, up, rotation));
+}
+
