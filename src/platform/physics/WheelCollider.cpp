@@ -110,7 +110,6 @@ void WheelCollider::Forget(const Rigidbody* body) {
     if (body_ == body) Attach(nullptr, 1);
 }
 
-float WheelCollider::Inertia() const { return std::max(1e-3f, 0.5f * mass * radius * radius); }
 
 float WheelCollider::Load(float travel, float closingSpeed) const {
     float rest = std::clamp(suspensionSpring.targetPosition, 0.0f, 1.0f) * suspensionDistance;
@@ -155,10 +154,10 @@ bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, 
 
 void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
     grounded_ = false;
-    if (!aimed_) return SpinFreely(seconds);
+    if (!aimed_) return SpinFreely(seconds, Inertia());
     if (!hit) {
         hit_ = {};
-        return SpinFreely(seconds);
+        return SpinFreely(seconds, Inertia());
     }
     const RaycastHit& ground = *hit;
     Vector3 up = rayUp_;
@@ -180,41 +179,41 @@ void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
     hit_ = {ground.point, ground.normal, Vector3::ProjectOnPlane(heading, ground.normal).normalized(), {}, load,
             0, 0, ground.collider};
     hit_.sidewaysDir = Vector3::Cross(ground.normal, hit_.forwardDir);
-    float side = SideGrip(velocity, load, seconds);
-    float forward = Grip(velocity, load, seconds);
+    // Worked out once here: the tyre's grip, its spin and its limits all use them.
+    const float share = body_->mass() / static_cast<float>(wheelsOnBody_);
+    float side = SideGrip(velocity, load, seconds, share);
+    float forward = Grip(velocity, load, seconds, share);
     Vector3 force = up * load + hit_.forwardDir * forward + hit_.sidewaysDir * side;
     body_->AddForceAtPosition(force, ground.point);
     if (ground.rigidbody && !ground.rigidbody->isKinematic()) ground.rigidbody->AddForceAtPosition(-force, ground.point);
 }
 
-float WheelCollider::Grip(const Vector3& velocity, float load, float seconds) {
+float WheelCollider::Grip(const Vector3& velocity, float load, float seconds, float share) {
     float ground = Vector3::Dot(velocity, hit_.forwardDir);
     float surface = spin_ * radius;
-    hit_.forwardSlip = (surface - ground) / std::max({std::abs(ground), std::abs(surface), kSlipSpeedFloor});
+    hit_.forwardSlip = (surface - ground) / std::max(std::max(std::abs(ground), std::abs(surface)), kSlipSpeedFloor);
     float force = forwardFriction.Evaluate(hit_.forwardSlip) * load;
     // Within one step the grip may at most bring tyre and road to the same speed: it
     // spins the wheel down and pushes the body's share of mass at once.
     float inertia = Inertia();
-    float share = body_->mass() / static_cast<float>(wheelsOnBody_);
     float limit = std::abs(surface - ground) / (seconds * (1.0f / share + radius * radius / inertia));
     force = std::clamp(force, -limit, limit);
     spin_ -= force * radius / inertia * seconds;
-    SpinFreely(seconds);
+    SpinFreely(seconds, inertia);
     return force;
 }
 
-float WheelCollider::SideGrip(const Vector3& velocity, float load, float seconds) {
+float WheelCollider::SideGrip(const Vector3& velocity, float load, float seconds, float share) {
     float lateral = Vector3::Dot(velocity, hit_.sidewaysDir);
     float rolling = std::abs(Vector3::Dot(velocity, hit_.forwardDir));
     hit_.sidewaysSlip = lateral / std::max(rolling, kSlipSpeedFloor);
     float force = -sidewaysFriction.Evaluate(hit_.sidewaysSlip) * load;
     // At most stop this wheel's share of the body sliding within the step.
-    float limit = body_->mass() / static_cast<float>(wheelsOnBody_) * std::abs(lateral) / seconds;
+    float limit = share * std::abs(lateral) / seconds;
     return std::clamp(force, -limit, limit);
 }
 
-void WheelCollider::SpinFreely(float seconds) {
-    float inertia = Inertia();
+void WheelCollider::SpinFreely(float seconds, float inertia) {
     spin_ += motorTorque / inertia * seconds;
     spin_ = Towards0(spin_, (std::max(0.0f, brakeTorque) + wheelDampingRate * std::abs(spin_)) / inertia * seconds);
     spinAngle_ = WrapSpinAngle(spinAngle_ + spin_ * seconds * kRadiansToDegrees);

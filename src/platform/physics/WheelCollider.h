@@ -7,6 +7,8 @@
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Vector3.h"
 
+#include <algorithm>
+
 class Rigidbody;
 class Transform;
 
@@ -78,11 +80,12 @@ private:
     /// One fixed step of `seconds`, before Bullet's: suspension, tyre forces and spin, on
     /// what the aimed ray met (`ground`, null when nothing).
     void Simulate(float seconds, const RaycastHit* ground);
-    float Inertia() const;
+    float Inertia() const { return std::max(1e-3f, 0.5f * mass * radius * radius); }
     float Load(float travel, float closingSpeed) const;
-    float Grip(const Vector3& velocity, float load, float seconds);
-    float SideGrip(const Vector3& velocity, float load, float seconds);
-    void SpinFreely(float seconds);
+    // `share` is the body's mass (kg) over its wheels.
+    float Grip(const Vector3& velocity, float load, float seconds, float share);
+    float SideGrip(const Vector3& velocity, float load, float seconds, float share);
+    void SpinFreely(float seconds, float inertia);
 
     Rigidbody* body_ = nullptr;
     WheelHit hit_;
