@@ -926,6 +926,15 @@ void PhysicsWorld::SimulateWheels(float seconds) {
     }
 }
 
+// Two branch-free min / max instructions an axis, picking what the branches pick.
+void PhysicsWorld::WidenBox(btVector3& low, btVector3& high, const btVector3& point) {
+    for (int i = 0; i < 3; ++i) {
+        const btScalar at = point[i], lowAt = low[i], highAt = high[i];
+        low[i] = at < lowAt ? at : lowAt;
+        high[i] = highAt < at ? at : highAt;
+    }
+}
+
 // Each wheel's ray as Raycast would set it up, its body's group widened to take it in.
 void PhysicsWorld::AimWheels() {
     wheelGroups_.clear();
@@ -939,10 +948,8 @@ void PhysicsWorld::AimWheels() {
         // A body's wheels mostly come one after the other.
         if (wheelGroups_.empty() || wheelGroups_.back().body != wheel->body_) NewWheelGroup(wheel->body_);
         WheelGroup& group = wheelGroups_.back();
-        group.low.setMin(from);
-        group.low.setMin(to);
-        group.high.setMax(from);
-        group.high.setMax(to);
+        WidenBox(group.low, group.high, from);
+        WidenBox(group.low, group.high, to);
         wheel->rayGroup_ = static_cast<int>(wheelGroups_.size() - 1);
     }
     if (fastRays_) ListWheelMovers();

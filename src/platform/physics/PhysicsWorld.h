@@ -128,6 +128,10 @@ public:
 
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
+    /// `low`.setMin(`point`) and `high`.setMax(`point`) on x, y and z (m), to the bit: a NaN or
+    /// the other zero leaves a bound as it is.
+    static void WidenBox(btVector3& low, btVector3& high, const btVector3& point);
+
 private:
     /// The ray grid's entry of the static collider behind `mesh`, or -1 when the grid does not hold it.
     static int GridEntryOf(const btCollisionObject& mesh);

@@ -303,3 +303,23 @@ TEST(WheelFrameTest, FromTheRootGivesTheTransformsBits) {
     EXPECT_FALSE(WheelCollider::FrameFromRoot(*root->transform(), {}, origin, up, rotation));
 }
 
+
+// The wheel rays' box grows as btVector3's setMin and setMax grow it, zeros of either sign,
+// infinities and NaN on either side included.
+TEST(WheelFrameTest, WidenBoxGivesSetMinAndSetMaxsBits) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.5f, -2.25f, inf, -inf, nan, 1e-40f};
+    for (float a : values)
+        for (float b : values)
+            for (float c : values) {
+                btVector3 low(a, b, c), high(c, a, b), point(b, c, a);
+                btVector3 expectLow = low, expectHigh = high;
+                expectLow.setMin(point);
+                expectHigh.setMax(point);
+                PhysicsWorld::WidenBox(low, high, point);
+                for (int i = 0; i < 3; ++i) {
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(low[i]), std::bit_cast<std::uint32_t>(expectLow[i]));
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(high[i]), std::bit_cast<std::uint32_t>(expectHigh[i]));
+                }
+            }
+}
