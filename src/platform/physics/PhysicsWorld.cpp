@@ -946,7 +946,7 @@ void PhysicsWorld::AimWheels() {
         if (wheel->rayDir_ == Vector3::zero() || !(wheel->rayReach_ > 0)) continue;
         const btVector3 from = ToBullet(wheel->rayOrigin_), to = ToBullet(wheel->rayOrigin_ + wheel->rayDir_ * wheel->rayReach_);
         // A body's wheels mostly come one after the other.
-        if (wheelGroups_.empty() || wheelGroups_.back().body != wheel->body_) NewWheelGroup(wheel->body_);
+        if (wheelGroups_.empty() || wheelGroups_.back().body != wheel->body_) NewWheelGroup(*wheel);
         WheelGroup& group = wheelGroups_.back();
         WidenBox(group.low, group.high, from);
         WidenBox(group.low, group.high, to);
@@ -955,11 +955,25 @@ void PhysicsWorld::AimWheels() {
     if (fastRays_) ListWheelMovers();
 }
 
-// A body whose wheels come apart in the list gets a group for each run of them.
-void PhysicsWorld::NewWheelGroup(const Rigidbody* body) {
+// A body whose wheels come apart in the list gets a group for each run of them. The group's
+// wheel remembers its rays' grid slot while the grid, its answers' layer matrix and what the
+// slot was found for stay as they were: the slots are renumbered only when those change.
+void PhysicsWorld::NewWheelGroup(WheelCollider& wheel) {
+    const Rigidbody* body = wheel.body_;
     const btCollisionObject* self = body->inWorld_ ? body->body_.get() : nullptr;
     const btVector3 far(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    wheelGroups_.push_back({body, self, far, -far, fastRays_ ? RayKind(self, Physics::kAllLayers, false) : -1, 0, 0});
+    int kind = -1;
+    if (fastRays_) {
+        WheelCollider::RayKindMemo& memo = wheel.rayKind_;
+        const int flags = self ? self->getCollisionFlags() : -1, index = self ? self->getUserIndex() : 0;
+        if (memo.slot < 0 || memo.grid != gridVersion_ || memo.answers != answersVersion_ ||
+            Physics::layerMatrixVersion() != answersVersion_ || memo.flags != flags || memo.index != index) {
+            memo.slot = RayKind(self, Physics::kAllLayers, false);
+            memo = {memo.slot, gridVersion_, answersVersion_, flags, index};
+        }
+        kind = memo.slot;
+    }
+    wheelGroups_.push_back({body, self, far, -far, kind, 0, 0});
 }
 
 // A mover clear of a group's box, widened past every slack RayBounds gives its rays, is clear

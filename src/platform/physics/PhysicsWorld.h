@@ -166,7 +166,7 @@ private:
     int RayKind(const btCollisionObject* self, int mask, bool triggers);
     void SimulateWheels(float seconds);
     void AimWheels();
-    void NewWheelGroup(const Rigidbody* body);
+    void NewWheelGroup(WheelCollider& wheel);
     void ListWheelMovers();
     bool CastWheel(const WheelCollider& wheel, RaycastHit& hit);
     void CollectMovers();

@@ -101,6 +101,13 @@ private:
     float rayReach_ = 0;
     int rayGroup_ = -1;  // the world's list of what may be near the body; -1 when the ray meets nothing
     bool aimed_ = false;
+    // The grid slot of this wheel's rays when it leads its body's group, and what it was found under.
+    struct RayKindMemo {
+        int slot = -1;
+        unsigned grid = 0, answers = 0;
+        int flags = 0, index = 0;
+    };
+    RayKindMemo rayKind_;
     Quaternion steer_;  // the turn of steeredAt_ (degrees) about the wheel's up axis
     float steeredAt_ = 0;
     bool steerKnown_ = false;

@@ -231,6 +231,28 @@ TEST_F(WheelTest, RidesOnAnotherBodyAlikeOnEitherRayPath) {
     for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(bullet[i], fast[i]) << i;
 }
 
+// The wheels' rays keep their grid slot from step to step; a layer matrix change must still
+// reach them at once, on either ray path.
+TEST_F(WheelTest, LayerMatrixChangeReachesTheWheelsNextStep) {
+    for (bool fast : {true, false}) {
+        PhysicsWorld::Instance().setFastRays(fast);
+        Build();
+        body->gameObject()->layer = 9;
+        road->gameObject()->layer = 10;
+        Steps(30);
+        EXPECT_TRUE(front->isGrounded() && rear->isGrounded()) << fast;
+        Physics::IgnoreLayerCollision(9, 10);
+        Steps(1);
+        EXPECT_FALSE(front->isGrounded() || rear->isGrounded()) << fast;
+        Physics::IgnoreLayerCollision(9, 10, false);
+        Steps(1);
+        EXPECT_TRUE(front->isGrounded() && rear->isGrounded()) << fast;
+        Object::Destroy(body->gameObject());
+        Object::Destroy(road->gameObject());
+        Steps(1);
+    }
+}
+
 // The spin angle's wrap must give fmod's bits then a turn up below 0, the signed zero at -360
 // and NaN included, on every side of one and two turns and for angles of any size.
 TEST(WheelSpinAngleTest, WrapGivesFmodsBits) {
