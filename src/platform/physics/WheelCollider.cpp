@@ -176,9 +176,13 @@ void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
         steerKnown_ = true;
     }
     Vector3 heading = rayTurn_ * steer_ * Vector3::forward();
-    hit_ = {ground.point, ground.normal, Vector3::ProjectOnPlane(heading, ground.normal).normalized(), {}, load,
-            0, 0, ground.collider};
+    // Field by field, with no whole new hit to copy; the grips set the two slips.
+    hit_.point = ground.point;
+    hit_.normal = ground.normal;
+    hit_.forwardDir = Vector3::ProjectOnPlane(heading, ground.normal).normalized();
     hit_.sidewaysDir = Vector3::Cross(ground.normal, hit_.forwardDir);
+    hit_.force = load;
+    hit_.collider = ground.collider;
     // Worked out once here: the tyre's grip, its spin and its limits all use them.
     const float share = body_->mass() / static_cast<float>(wheelsOnBody_);
     float side = SideGrip(velocity, load, seconds, share);
