@@ -131,7 +131,8 @@ bool WheelCollider::AimRay() {
 
 // The mount's cached pose would be rebuilt for this alone every step, after the body moved;
 // a plain offset below the body's root is the root's pose composed as Transform composes it.
-bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
+// Flattened: the link-time inliner otherwise leaves the quaternion products as calls here.
+[[gnu::flatten]] bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
                                   Quaternion& rotation) {
     const Transform* root = mount.parent();
     if (!root || root->parent() || !Unturned(mount)) return false;
@@ -152,7 +153,7 @@ bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, 
     return true;
 }
 
-void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
+[[gnu::flatten]] void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
     grounded_ = false;
     if (!aimed_) return SpinFreely(seconds, Inertia());
     if (!hit) {
