@@ -926,6 +926,15 @@ void PhysicsWorld::SimulateWheels(float seconds) {
     }
 }
 
+// Two branch-free min / max instructions an axis, picking what the branches pick.
+void PhysicsWorld::WidenBox(btVector3& low, btVector3& high, const btVector3& point) {
+    for (int i = 0; i < 3; ++i) {
+        const btScalar at = point[i], lowAt = low[i], highAt = high[i];
+        low[i] = at < lowAt ? at : lowAt;
+        high[i] = highAt < at ? at : highAt;
+    }
+}
+
 // Each wheel's ray as Raycast would set it up, its body's group widened to take it in.
 void PhysicsWorld::AimWheels() {
     wheelGroups_.clear();
@@ -937,22 +946,34 @@ void PhysicsWorld::AimWheels() {
         if (wheel->rayDir_ == Vector3::zero() || !(wheel->rayReach_ > 0)) continue;
         const btVector3 from = ToBullet(wheel->rayOrigin_), to = ToBullet(wheel->rayOrigin_ + wheel->rayDir_ * wheel->rayReach_);
         // A body's wheels mostly come one after the other.
-        if (wheelGroups_.empty() || wheelGroups_.back().body != wheel->body_) NewWheelGroup(wheel->body_);
+        if (wheelGroups_.empty() || wheelGroups_.back().body != wheel->body_) NewWheelGroup(*wheel);
         WheelGroup& group = wheelGroups_.back();
-        group.low.setMin(from);
-        group.low.setMin(to);
-        group.high.setMax(from);
-        group.high.setMax(to);
+        WidenBox(group.low, group.high, from);
+        WidenBox(group.low, group.high, to);
         wheel->rayGroup_ = static_cast<int>(wheelGroups_.size() - 1);
     }
     if (fastRays_) ListWheelMovers();
 }
 
-// A body whose wheels come apart in the list gets a group for each run of them.
-void PhysicsWorld::NewWheelGroup(const Rigidbody* body) {
+// A body whose wheels come apart in the list gets a group for each run of them. The group's
+// wheel remembers its rays' grid slot while the grid, its answers' layer matrix and what the
+// slot was found for stay as they were: the slots are renumbered only when those change.
+void PhysicsWorld::NewWheelGroup(WheelCollider& wheel) {
+    const Rigidbody* body = wheel.body_;
     const btCollisionObject* self = body->inWorld_ ? body->body_.get() : nullptr;
     const btVector3 far(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-    wheelGroups_.push_back({body, self, far, -far, fastRays_ ? RayKind(self, Physics::kAllLayers, false) : -1, 0, 0});
+    int kind = -1;
+    if (fastRays_) {
+        WheelCollider::RayKindMemo& memo = wheel.rayKind_;
+        const int flags = self ? self->getCollisionFlags() : -1, index = self ? self->getUserIndex() : 0;
+        if (memo.slot < 0 || memo.grid != gridVersion_ || memo.answers != answersVersion_ ||
+            Physics::layerMatrixVersion() != answersVersion_ || memo.flags != flags || memo.index != index) {
+            memo.slot = RayKind(self, Physics::kAllLayers, false);
+            memo = {memo.slot, gridVersion_, answersVersion_, flags, index};
+        }
+        kind = memo.slot;
+    }
+    wheelGroups_.push_back({body, self, far, -far, kind, 0, 0});
 }
 
 // A mover clear of a group's box, widened past every slack RayBounds gives its rays, is clear

@@ -132,6 +132,10 @@ public:
 
     btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
 
+    /// `low`.setMin(`point`) and `high`.setMax(`point`) on x, y and z (m), to the bit: a NaN or
+    /// the other zero leaves a bound as it is.
+    static void WidenBox(btVector3& low, btVector3& high, const btVector3& point);
+
 private:
     /// The ray grid's entry of the static collider behind `mesh`, or -1 when the grid does not hold it.
     static int GridEntryOf(const btCollisionObject& mesh);
@@ -166,7 +170,7 @@ private:
     int RayKind(const btCollisionObject* self, int mask, bool triggers);
     void SimulateWheels(float seconds);
     void AimWheels();
-    void NewWheelGroup(const Rigidbody* body);
+    void NewWheelGroup(WheelCollider& wheel);
     void ListWheelMovers();
     bool CastWheel(const WheelCollider& wheel, RaycastHit& hit);
     void CollectMovers();

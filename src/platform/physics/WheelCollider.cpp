@@ -18,6 +18,34 @@ constexpr float kSlipSpeedFloor = 1.0f;
 constexpr float kRadiansToRpm = 60.0f / (2.0f * 3.14159265f);
 constexpr float kRadiansToDegrees = 180.0f / 3.14159265f;
 
+// Transform's own formulas, term for term, so the frame comes out with its bits: the turned
+// +X, +Y and +Z of a unit quaternion, and a point on a basis.
+Vector3 AxisX(const Quaternion& q) {
+    return {1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z), 2 * (q.x * q.z - q.w * q.y)};
+}
+Vector3 AxisY(const Quaternion& q) {
+    return {2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x)};
+}
+Vector3 AxisZ(const Quaternion& q) {
+    return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
+}
+Vector3 Apply(const Vector3& x, const Vector3& y, const Vector3& z, const Vector3& v) {
+    return x * v.x + y * v.y + z * v.z;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// No turn and no scale, to the bit (a -0 would round the axes otherwise).
+bool Unturned(const Transform& t) {
+    const Quaternion q = t.localRotation();
+    const Vector3 s = t.localScale();
+    return SameBits(q.x, 0) && SameBits(q.y, 0) && SameBits(q.z, 0) && SameBits(q.w, 1) && SameBits(s.x, 1) &&
+           SameBits(s.y, 1) && SameBits(s.z, 1);
+}
+
+bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool FiniteNonZero(float v) { return v != 0 && std::isfinite(v); }
+
 // Moves `value` towards 0 by at most `amount`, never past it.
 float Towards0(float value, float amount) {
     return value > 0 ? std::max(0.0f, value - amount) : std::min(0.0f, value + amount);
@@ -82,7 +110,6 @@ void WheelCollider::Forget(const Rigidbody* body) {
     if (body_ == body) Attach(nullptr, 1);
 }
 
-float WheelCollider::Inertia() const { return std::max(1e-3f, 0.5f * mass * radius * radius); }
 
 float WheelCollider::Load(float travel, float closingSpeed) const {
     float rest = std::clamp(suspensionSpring.targetPosition, 0.0f, 1.0f) * suspensionDistance;
@@ -93,20 +120,47 @@ float WheelCollider::Load(float travel, float closingSpeed) const {
 bool WheelCollider::AimRay() {
     aimed_ = body_ && isActiveAndEnabled();
     if (!aimed_) return false;
-    rayUp_ = transform()->up();
-    rayOrigin_ = transform()->TransformPoint(center);
+    const Transform* t = transform();
+    if (!FrameFromRoot(*t, center, rayOrigin_, rayUp_, rayTurn_)) {
+        rayTurn_ = t->rotation();
+        rayUp_ = t->up();
+        rayOrigin_ = t->TransformPoint(center);
+    }
     return true;
 }
 
-void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
+// The mount's cached pose would be rebuilt for this alone every step, after the body moved;
+// a plain offset below the body's root is the root's pose composed as Transform composes it.
+// Flattened: the link-time inliner otherwise leaves the quaternion products as calls here.
+[[gnu::flatten]] bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
+                                  Quaternion& rotation) {
+    const Transform* root = mount.parent();
+    if (!root || root->parent() || !Unturned(mount)) return false;
+    const Quaternion q = root->localRotation();
+    const Vector3 s = root->localScale();
+    rotation = q * Quaternion::identity();  // the mount's own turn, which is none to the bit
+    up = AxisY(rotation);
+    const Vector3 px = AxisX(q) * s.x, py = AxisY(q) * s.y, pz = AxisZ(q) * s.z;
+    const Vector3 at = Apply(px, py, pz, mount.localPosition()) + root->localPosition();
+    // A finite `at` has finite columns behind it: the centre's zeros times them add zeros, which
+    // leave a number other than 0 as it is.
+    if (IsZero(point) && FiniteNonZero(at.x) && FiniteNonZero(at.y) && FiniteNonZero(at.z)) {
+        origin = at;
+        return true;
+    }
+    const Vector3 zx = px * 0.0f, zy = py * 0.0f, zz = pz * 0.0f;
+    origin = Apply(px + zy + zz, zx + py + zz, zx + zy + pz, point) + at;
+    return true;
+}
+
+[[gnu::flatten]] void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
     grounded_ = false;
-    if (!aimed_) return SpinFreely(seconds);
+    if (!aimed_) return SpinFreely(seconds, Inertia());
     if (!hit) {
         hit_ = {};
-        return SpinFreely(seconds);
+        return SpinFreely(seconds, Inertia());
     }
     const RaycastHit& ground = *hit;
-    Transform* t = transform();
     Vector3 up = rayUp_;
     float reach = radius + suspensionDistance;
     grounded_ = true;
@@ -122,45 +176,49 @@ void WheelCollider::Simulate(float seconds, const RaycastHit* hit) {
         steeredAt_ = steerAngle;
         steerKnown_ = true;
     }
-    Vector3 heading = t->rotation() * steer_ * Vector3::forward();
-    hit_ = {ground.point, ground.normal, Vector3::ProjectOnPlane(heading, ground.normal).normalized(), {}, load,
-            0, 0, ground.collider};
+    Vector3 heading = rayTurn_ * steer_ * Vector3::forward();
+    // Field by field, with no whole new hit to copy; the grips set the two slips.
+    hit_.point = ground.point;
+    hit_.normal = ground.normal;
+    hit_.forwardDir = Vector3::ProjectOnPlane(heading, ground.normal).normalized();
     hit_.sidewaysDir = Vector3::Cross(ground.normal, hit_.forwardDir);
-    float side = SideGrip(velocity, load, seconds);
-    float forward = Grip(velocity, load, seconds);
+    hit_.force = load;
+    hit_.collider = ground.collider;
+    // Worked out once here: the tyre's grip, its spin and its limits all use them.
+    const float share = body_->mass() / static_cast<float>(wheelsOnBody_);
+    float side = SideGrip(velocity, load, seconds, share);
+    float forward = Grip(velocity, load, seconds, share);
     Vector3 force = up * load + hit_.forwardDir * forward + hit_.sidewaysDir * side;
     body_->AddForceAtPosition(force, ground.point);
     if (ground.rigidbody && !ground.rigidbody->isKinematic()) ground.rigidbody->AddForceAtPosition(-force, ground.point);
 }
 
-float WheelCollider::Grip(const Vector3& velocity, float load, float seconds) {
+float WheelCollider::Grip(const Vector3& velocity, float load, float seconds, float share) {
     float ground = Vector3::Dot(velocity, hit_.forwardDir);
     float surface = spin_ * radius;
-    hit_.forwardSlip = (surface - ground) / std::max({std::abs(ground), std::abs(surface), kSlipSpeedFloor});
+    hit_.forwardSlip = (surface - ground) / std::max(std::max(std::abs(ground), std::abs(surface)), kSlipSpeedFloor);
     float force = forwardFriction.Evaluate(hit_.forwardSlip) * load;
     // Within one step the grip may at most bring tyre and road to the same speed: it
     // spins the wheel down and pushes the body's share of mass at once.
     float inertia = Inertia();
-    float share = body_->mass() / static_cast<float>(wheelsOnBody_);
     float limit = std::abs(surface - ground) / (seconds * (1.0f / share + radius * radius / inertia));
     force = std::clamp(force, -limit, limit);
     spin_ -= force * radius / inertia * seconds;
-    SpinFreely(seconds);
+    SpinFreely(seconds, inertia);
     return force;
 }
 
-float WheelCollider::SideGrip(const Vector3& velocity, float load, float seconds) {
+float WheelCollider::SideGrip(const Vector3& velocity, float load, float seconds, float share) {
     float lateral = Vector3::Dot(velocity, hit_.sidewaysDir);
     float rolling = std::abs(Vector3::Dot(velocity, hit_.forwardDir));
     hit_.sidewaysSlip = lateral / std::max(rolling, kSlipSpeedFloor);
     float force = -sidewaysFriction.Evaluate(hit_.sidewaysSlip) * load;
     // At most stop this wheel's share of the body sliding within the step.
-    float limit = body_->mass() / static_cast<float>(wheelsOnBody_) * std::abs(lateral) / seconds;
+    float limit = share * std::abs(lateral) / seconds;
     return std::clamp(force, -limit, limit);
 }
 
-void WheelCollider::SpinFreely(float seconds) {
-    float inertia = Inertia();
+void WheelCollider::SpinFreely(float seconds, float inertia) {
     spin_ += motorTorque / inertia * seconds;
     spin_ = Towards0(spin_, (std::max(0.0f, brakeTorque) + wheelDampingRate * std::abs(spin_)) / inertia * seconds);
     spinAngle_ = WrapSpinAngle(spinAngle_ + spin_ * seconds * kRadiansToDegrees);

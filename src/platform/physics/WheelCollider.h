@@ -7,7 +7,10 @@
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Vector3.h"
 
+#include <algorithm>
+
 class Rigidbody;
+class Transform;
 
 /// Suspension spring settings: force (N/m), damping (N·s/m) and the point of the travel
 /// where the spring is relaxed, 0 fully extended to 1 fully compressed. Loaded, a wheel
@@ -54,6 +57,12 @@ public:
     /// to the bit; the visible wheel's spin angle.
     static float WrapSpinAngle(float degrees);
 
+    /// The world point (m) `point` of `mount`'s space, `mount`'s world up and world rotation, as
+    /// its Transform gives them, to the bit; false (outputs untouched) unless `mount` sits
+    /// unturned and unscaled right below a root.
+    static bool FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
+                              Quaternion& rotation);
+
     /// Joins the physics world (the wheel takes part from the next step).
     void OnEnable() override;
     /// Leaves the physics world at once.
@@ -71,11 +80,12 @@ private:
     /// One fixed step of `seconds`, before Bullet's: suspension, tyre forces and spin, on
     /// what the aimed ray met (`ground`, null when nothing).
     void Simulate(float seconds, const RaycastHit* ground);
-    float Inertia() const;
+    float Inertia() const { return std::max(1e-3f, 0.5f * mass * radius * radius); }
     float Load(float travel, float closingSpeed) const;
-    float Grip(const Vector3& velocity, float load, float seconds);
-    float SideGrip(const Vector3& velocity, float load, float seconds);
-    void SpinFreely(float seconds);
+    // `share` is the body's mass (kg) over its wheels.
+    float Grip(const Vector3& velocity, float load, float seconds, float share);
+    float SideGrip(const Vector3& velocity, float load, float seconds, float share);
+    void SpinFreely(float seconds, float inertia);
 
     Rigidbody* body_ = nullptr;
     WheelHit hit_;
@@ -87,9 +97,17 @@ private:
     bool registered_ = false;
     // This step's ground ray (m), aimed before any wheel pushes; the world finishes it.
     Vector3 rayOrigin_, rayUp_, rayDir_;
+    Quaternion rayTurn_;  // the wheel's world rotation then
     float rayReach_ = 0;
     int rayGroup_ = -1;  // the world's list of what may be near the body; -1 when the ray meets nothing
     bool aimed_ = false;
+    // The grid slot of this wheel's rays when it leads its body's group, and what it was found under.
+    struct RayKindMemo {
+        int slot = -1;
+        unsigned grid = 0, answers = 0;
+        int flags = 0, index = 0;
+    };
+    RayKindMemo rayKind_;
     Quaternion steer_;  // the turn of steeredAt_ (degrees) about the wheel's up axis
     float steeredAt_ = 0;
     bool steerKnown_ = false;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -230,6 +231,28 @@ TEST_F(WheelTest, RidesOnAnotherBodyAlikeOnEitherRayPath) {
     for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(bullet[i], fast[i]) << i;
 }
 
+// The wheels' rays keep their grid slot from step to step; a layer matrix change must still
+// reach them at once, on either ray path.
+TEST_F(WheelTest, LayerMatrixChangeReachesTheWheelsNextStep) {
+    for (bool fast : {true, false}) {
+        PhysicsWorld::Instance().setFastRays(fast);
+        Build();
+        body->gameObject()->layer = 9;
+        road->gameObject()->layer = 10;
+        Steps(30);
+        EXPECT_TRUE(front->isGrounded() && rear->isGrounded()) << fast;
+        Physics::IgnoreLayerCollision(9, 10);
+        Steps(1);
+        EXPECT_FALSE(front->isGrounded() || rear->isGrounded()) << fast;
+        Physics::IgnoreLayerCollision(9, 10, false);
+        Steps(1);
+        EXPECT_TRUE(front->isGrounded() && rear->isGrounded()) << fast;
+        Object::Destroy(body->gameObject());
+        Object::Destroy(road->gameObject());
+        Steps(1);
+    }
+}
+
 // The spin angle's wrap must give fmod's bits then a turn up below 0, the signed zero at -360
 // and NaN included, on every side of one and two turns and for angles of any size.
 TEST(WheelSpinAngleTest, WrapGivesFmodsBits) {
@@ -251,4 +274,74 @@ TEST(WheelSpinAngleTest, WrapGivesFmodsBits) {
         ASSERT_EQ(std::bit_cast<std::uint32_t>(WheelCollider::WrapSpinAngle(degrees)),
                   std::bit_cast<std::uint32_t>(byFmod(degrees)))
             << degrees;
+}
+
+namespace {
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// The wheel's frame worked out from the root must be the mount's Transform's, bit for bit, for
+// any pose, scale and centre, zeros of either sign included; other mounts are left to Transform.
+TEST(WheelFrameTest, FromTheRootGivesTheTransformsBits) {
+    platform::testing::Sandbox sandbox;
+    GameObject* root = GameObject::Create("Body");
+    GameObject* mount = GameObject::Create("Mount", root->transform());
+    Transform* t = mount->transform();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> any(-3.0f, 3.0f);
+    std::uniform_int_distribution<int> dice(0, 5);
+    auto pick = [&] {
+        int roll = dice(random);
+        return roll == 0 ? 0.0f : roll == 1 ? -0.0f : any(random);
+    };
+    for (int i = 0; i < 5000; ++i) {
+        root->transform()->setPosition({pick(), pick(), any(random)});
+        Quaternion turn = i % 5 == 0 ? Quaternion::identity()
+                          : i % 3 ? Quaternion::Euler({any(random) * 60, any(random) * 60, any(random) * 60})
+                                : Quaternion::AngleAxis(any(random) * 60, Vector3::up());
+        root->transform()->setRotation(turn);
+        root->transform()->setLocalScale(i % 4 ? Vector3::one() : Vector3{1.5f, 0.5f, 2});
+        t->setLocalPosition({pick(), pick(), pick()});
+        Vector3 center = i % 2 ? Vector3{0, -0.0f, 0} * (i % 4 == 1 ? 1.0f : -1.0f)
+                               : Vector3{pick(), any(random), -0.0f};
+        Vector3 origin, up;
+        Quaternion rotation;
+        ASSERT_TRUE(WheelCollider::FrameFromRoot(*t, center, origin, up, rotation));
+        ASSERT_TRUE(SameBits(origin, t->TransformPoint(center))) << i;
+        ASSERT_TRUE(SameBits(up, t->up())) << i;
+        ASSERT_TRUE(SameBits(rotation, t->rotation())) << i;
+    }
+    Vector3 origin, up;
+    Quaternion rotation;
+    t->setLocalRotation(Quaternion::AngleAxis(5, Vector3::up()));
+    EXPECT_FALSE(WheelCollider::FrameFromRoot(*t, {}, origin, up, rotation));
+    t->setLocalRotation(Quaternion::identity());
+    t->setLocalScale({1, 1, 1.01f});
+    EXPECT_FALSE(WheelCollider::FrameFromRoot(*t, {}, origin, up, rotation));
+    t->setLocalScale(Vector3::one());
+    GameObject* deeper = GameObject::Create("Deeper", t);
+    EXPECT_FALSE(WheelCollider::FrameFromRoot(*deeper->transform(), {}, origin, up, rotation));
+    EXPECT_FALSE(WheelCollider::FrameFromRoot(*root->transform(), {}, origin, up, rotation));
+}
+
+
+// The wheel rays' box grows as btVector3's setMin and setMax grow it, zeros of either sign,
+// infinities and NaN on either side included.
+TEST(WheelFrameTest, WidenBoxGivesSetMinAndSetMaxsBits) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1.5f, -2.25f, inf, -inf, nan, 1e-40f};
+    for (float a : values)
+        for (float b : values)
+            for (float c : values) {
+                btVector3 low(a, b, c), high(c, a, b), point(b, c, a);
+                btVector3 expectLow = low, expectHigh = high;
+                expectLow.setMin(point);
+                expectHigh.setMax(point);
+                PhysicsWorld::WidenBox(low, high, point);
+                for (int i = 0; i < 3; ++i) {
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(low[i]), std::bit_cast<std::uint32_t>(expectLow[i]));
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(high[i]), std::bit_cast<std::uint32_t>(expectHigh[i]));
+                }
+            }
 }
