@@ -11,9 +11,6 @@
 #include <string_view>
 
 namespace {
-Vector3 Apply(const Vector3& x, const Vector3& y, const Vector3& z, const Vector3& v) {
-    return x * v.x + y * v.y + z * v.z;
-}
 float SafeDivide(float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; }
 // The inverse of a unit rotation.
 Quaternion Conjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
@@ -50,16 +47,15 @@ Transform::Pose Transform::Compose(const Pose* p) const {
     Vector3 x = AxisX(localRotation_) * localScale_.x;
     Vector3 y = AxisY(localRotation_) * localScale_.y;
     Vector3 z = AxisZ(localRotation_) * localScale_.z;
-    if (!p) return {x, y, z, localPosition_};
-    return {Apply(p->x, p->y, p->z, x), Apply(p->x, p->y, p->z, y), Apply(p->x, p->y, p->z, z),
-            Apply(p->x, p->y, p->z, localPosition_) + p->origin};
+    if (!p) return {ToLanes(x), ToLanes(y), ToLanes(z), ToLanes(localPosition_)};
+    return {Apply(*p, x), Apply(*p, y), Apply(*p, z), Apply(*p, localPosition_) + p->origin};
 }
 
 // Compose for unit local axes, rounded term by term as it rounds them: a factor of 1 is exact,
 // and the parent's columns times 0 keep the signs of its zeros (and its infinities' NaNs).
 Transform::Pose Transform::Offset(const Pose& p, const Vector3& position) {
-    Vector3 zx = p.x * 0.0f, zy = p.y * 0.0f, zz = p.z * 0.0f;
-    return {p.x + zy + zz, zx + p.y + zz, zx + zy + p.z, Apply(p.x, p.y, p.z, position) + p.origin};
+    Lanes zx = p.x * 0.0f, zy = p.y * 0.0f, zz = p.z * 0.0f;
+    return {p.x + zy + zz, zx + p.y + zz, zx + zy + p.z, Apply(p, position) + p.origin};
 }
 
 const Quaternion& Transform::RefreshRotation() const {
@@ -97,7 +93,8 @@ float Transform::eulerAngleY() const {
 Vector3 Transform::lossyScale() const {
     const Pose& p = world();
     const Quaternion& r = worldRotation();
-    return {Vector3::Dot(p.x, AxisX(r)), Vector3::Dot(p.y, AxisY(r)), Vector3::Dot(p.z, AxisZ(r))};
+    return {Vector3::Dot(ToVector(p.x), AxisX(r)), Vector3::Dot(ToVector(p.y), AxisY(r)),
+            Vector3::Dot(ToVector(p.z), AxisZ(r))};
 }
 
 void Transform::setPosition(const Vector3& value) {
@@ -128,20 +125,20 @@ void Transform::setLocalScale(const Vector3& value) {
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
     const Pose& p = world();
-    return Apply(p.x, p.y, p.z, point) + p.origin;
+    return ToVector(Apply(p, point) + p.origin);
 }
 
 Vector3 Transform::TransformVector(const Vector3& vector) const {
-    const Pose& p = world();
-    return Apply(p.x, p.y, p.z, vector);
+    return ToVector(Apply(world(), vector));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     // Rows of the inverse basis are the cross products of its columns over the determinant.
     const Pose& p = world();
-    Vector3 yz = Vector3::Cross(p.y, p.z), zx = Vector3::Cross(p.z, p.x), xy = Vector3::Cross(p.x, p.y);
-    float det = Vector3::Dot(p.x, yz);
-    Vector3 d = point - p.origin;
+    const Vector3 x = ToVector(p.x), y = ToVector(p.y), z = ToVector(p.z);
+    Vector3 yz = Vector3::Cross(y, z), zx = Vector3::Cross(z, x), xy = Vector3::Cross(x, y);
+    float det = Vector3::Dot(x, yz);
+    Vector3 d = point - ToVector(p.origin);
     return {SafeDivide(Vector3::Dot(yz, d), det), SafeDivide(Vector3::Dot(zx, d), det),
             SafeDivide(Vector3::Dot(xy, d), det)};
 }

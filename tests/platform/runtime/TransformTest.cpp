@@ -211,9 +211,10 @@ Columns ChildColumns(const Columns& p, const Columns& local) {
 bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
-// A part that is neither turned nor scaled takes a shortcut to its world pose; every point and
-// direction through it must come out as the full product rounds them, zeros' signs included.
-TEST(TransformCache, UnturnedChildrenMatchTheFullProductBitForBit) {
+// A part that is neither turned nor scaled takes a shortcut to its world pose, and every pose
+// is worked out a column at a time; every point and direction through a child, turned or not,
+// must come out as the full product rounds them, zeros' signs included.
+TEST(TransformCache, ChildrenMatchTheFullProductBitForBit) {
     platform::testing::Sandbox sandbox;
     Transform* root = GameObject::Create("root")->transform();
     Transform* child = GameObject::Create("child", root)->transform();
@@ -231,8 +232,13 @@ TEST(TransformCache, UnturnedChildrenMatchTheFullProductBitForBit) {
         root->setLocalScale(scale);
         root->setLocalPosition(at);
         child->setLocalPosition(offset);
-        Columns expected = ChildColumns(RootColumns(root->localRotation(), scale, at),
-                                        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, offset});
+        const bool turned = round % 3 == 0;
+        child->setLocalRotation(turned ? Quaternion::Euler(angle(), angle(), angle()) : Quaternion::identity());
+        child->setLocalScale(turned ? Vector3{uniform(0.5f, 2), -1, uniform(-2, 2)} : Vector3::one());
+        Columns local = turned ? RootColumns(child->localRotation(), child->localScale(), offset)
+                               : Columns{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, offset};
+        Columns expected = ChildColumns(RootColumns(root->localRotation(), scale, at), local);
+        ASSERT_TRUE(SameBits(root->TransformPoint(probes[5]), RootColumns(root->localRotation(), scale, at).Apply(probes[5]) + at));
         for (Vector3 v : probes) {
             ASSERT_TRUE(SameBits(child->TransformVector(v), expected.Apply(v))) << "round " << round;
             ASSERT_TRUE(SameBits(child->TransformPoint(v), expected.Apply(v) + expected.origin)) << "round " << round;
