@@ -17,6 +17,15 @@ Quaternion Conjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
 // How far from 1 a rotation's squared length may be and still count as unit: a few float
 // roundings, far below anything visible.
 constexpr float kUnitTolerance = 1e-6f;
+
+using Lanes = float __attribute__((vector_size(16)));
+// Vector3::Cross lane by lane, each lane's products taken and subtracted in the same order.
+Lanes Cross(Lanes a, Lanes b) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+}
+// The first three lanes added as Vector3::Dot adds its products.
+float Sum(Lanes v) { return v[0] + v[1] + v[2]; }
 }  // namespace
 
 bool Transform::Unturned() const {
@@ -135,12 +144,11 @@ Vector3 Transform::TransformVector(const Vector3& vector) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     // Rows of the inverse basis are the cross products of its columns over the determinant.
     const Pose& p = world();
-    const Vector3 x = ToVector(p.x), y = ToVector(p.y), z = ToVector(p.z);
-    Vector3 yz = Vector3::Cross(y, z), zx = Vector3::Cross(z, x), xy = Vector3::Cross(x, y);
-    float det = Vector3::Dot(x, yz);
-    Vector3 d = point - ToVector(p.origin);
-    return {SafeDivide(Vector3::Dot(yz, d), det), SafeDivide(Vector3::Dot(zx, d), det),
-            SafeDivide(Vector3::Dot(xy, d), det)};
+    const Lanes yz = Cross(p.y, p.z), zx = Cross(p.z, p.x), xy = Cross(p.x, p.y);
+    const float det = Sum(p.x * yz);
+    if (!(std::fabs(det) > 1e-12f)) return Vector3::zero();  // SafeDivide's answer, all three
+    const Lanes d = ToLanes(point) - p.origin;
+    return {Sum(yz * d) / det, Sum(zx * d) / det, Sum(xy * d) / det};
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
