@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -98,6 +99,32 @@ TEST(Quaternion, ComposeAppliesTheRightOperandFirst) {
     ExpectNear((yaw * pitch) * Vector3::forward(), yaw * (pitch * Vector3::forward()));
     ExpectNear((yaw * pitch) * Vector3::forward(), Vector3::down());
     ExpectNear((pitch * yaw) * Vector3::forward(), Vector3::right());
+}
+
+// The product is worked out four sums at a time; each must round as the written-out sum does,
+// zeros' signs, infinities and a compile-time product included.
+TEST(Quaternion, ComposeRoundsAsTheWrittenOutSums) {
+    auto reference = [](Quaternion a, Quaternion b) {
+        return std::array<float, 4>{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                                    a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+                                    a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+                                    a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    };
+    auto bits = [](const auto& v) {
+        std::array<std::uint32_t, 4> out;
+        std::memcpy(out.data(), &v, sizeof out);
+        return out;
+    };
+    static constexpr Quaternion kAtCompileTime = Quaternion{0.5f, -0.5f, 0.25f, 0.75f} * Quaternion{0, 0.6f, 0, 0.8f};
+    EXPECT_EQ(bits(kAtCompileTime), bits(reference({0.5f, -0.5f, 0.25f, 0.75f}, {0, 0.6f, 0, 0.8f})));
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Quaternion> qs = {Quaternion::identity(), {-0.0f, 0, -0.0f, 1}, {0, -0.0f, 0, -1}, {1, 0, 0, 0},
+                                  {1e30f, -1e30f, 3e-39f, 1}, {inf, 0, 0, 1}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> any(-1, 1);
+    for (int i = 0; i < 200; ++i) qs.push_back({any(random), any(random), any(random), any(random)});
+    for (const Quaternion& a : qs)
+        for (const Quaternion& b : qs) ASSERT_EQ(bits(a * b), bits(reference(a, b)));
 }
 
 TEST(Quaternion, InverseUndoesARotation) {
