@@ -75,6 +75,18 @@ constexpr Quaternion operator*(Quaternion a, Quaternion b) {
 /// The point rotated by q.
 constexpr Vector3 operator*(Quaternion q, Vector3 v) {
     // v + 2w(u x v) + 2u x (u x v), u the vector part.
+    if (!std::is_constant_evaluated()) {
+        // The same sums three lanes at a time, as Vector3's cross product and sums round them.
+        using Lanes = float __attribute__((vector_size(16)));
+        auto cross = [](Lanes a, Lanes b) {
+            return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+                   __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+        };
+        const Lanes u = {q.x, q.y, q.z, 0}, w = {v.x, v.y, v.z, 0};
+        const Lanes t = 2 * cross(u, w);
+        const Lanes r = w + q.w * t + cross(u, t);
+        return {r[0], r[1], r[2]};
+    }
     Vector3 u{q.x, q.y, q.z};
     Vector3 t = 2 * Vector3::Cross(u, v);
     return v + q.w * t + Vector3::Cross(u, t);

@@ -101,9 +101,9 @@ TEST(Quaternion, ComposeAppliesTheRightOperandFirst) {
     ExpectNear((pitch * yaw) * Vector3::forward(), Vector3::right());
 }
 
-// The product is worked out four sums at a time; each must round as the written-out sum does,
-// zeros' signs, infinities and a compile-time product included.
-TEST(Quaternion, ComposeRoundsAsTheWrittenOutSums) {
+// The product and a turned point are worked out several sums at a time; each must round as the
+// written-out sum does, zeros' signs, infinities and a compile-time product included.
+TEST(Quaternion, ComposeAndTurnRoundAsTheWrittenOutSums) {
     auto reference = [](Quaternion a, Quaternion b) {
         return std::array<float, 4>{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
                                     a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
@@ -125,6 +125,15 @@ TEST(Quaternion, ComposeRoundsAsTheWrittenOutSums) {
     for (int i = 0; i < 200; ++i) qs.push_back({any(random), any(random), any(random), any(random)});
     for (const Quaternion& a : qs)
         for (const Quaternion& b : qs) ASSERT_EQ(bits(a * b), bits(reference(a, b)));
+    // Turning a point: v + 2w(u x v) + u x 2(u x v) with Vector3's own operators.
+    auto turned = [](Quaternion q, Vector3 v) {
+        Vector3 u{q.x, q.y, q.z};
+        Vector3 t = 2 * Vector3::Cross(u, v);
+        return v + q.w * t + Vector3::Cross(u, t);
+    };
+    auto bits3 = [](Vector3 v) { return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y), std::bit_cast<std::uint32_t>(v.z)}; };
+    for (const Quaternion& q : qs)
+        for (const Quaternion& p : qs) ASSERT_EQ(bits3(q * Vector3{p.x, p.y, p.w}), bits3(turned(q, {p.x, p.y, p.w})));
 }
 
 TEST(Quaternion, InverseUndoesARotation) {
