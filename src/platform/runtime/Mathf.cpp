@@ -24,19 +24,23 @@ constexpr std::array<std::uint8_t, 512> kPermutation = MakePermutation();
 
 float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
-// Dot of one of eight unit gradients with the offset (x, y) from a lattice corner.
-float Gradient(int hash, float x, float y) {
-    constexpr float d = 0.70710678f;
-    switch (hash & 7) {
-        case 0: return x;
-        case 1: return -x;
-        case 2: return y;
-        case 3: return -y;
-        case 4: return d * (x + y);
-        case 5: return d * (x - y);
-        case 6: return d * (-x + y);
-        default: return d * (-x - y);
-    }
+// One of eight unit gradients, dotted with a corner's offset (x, y) as scale * (a * x + b * y):
+// a factor of 1 or -1 is exact and a 0 adds only a zero, so each value is the plain sum's (a
+// zero's sign aside, which nothing after can tell), and four corners are worked out at once.
+struct GradientTerms {
+    float scale, a, b;
+};
+constexpr float kHalfRoot2 = 0.70710678f;
+constexpr GradientTerms kGradients[8] = {{1, 1, 0},           {1, -1, 0},          {1, 0, 1},
+                                         {1, 0, -1},          {kHalfRoot2, 1, 1},  {kHalfRoot2, 1, -1},
+                                         {kHalfRoot2, -1, 1}, {kHalfRoot2, -1, -1}};
+
+// std::floor, bit for bit, without the library call for the values noise is read at.
+double LatticeFloor(double v) {
+    if (!(std::fabs(v) < 2147483648.0)) return std::floor(v);
+    double t = double(static_cast<int>(v));  // towards zero
+    if (t > v) t -= 1;
+    return t == 0 ? v * 0.0 : t;  // floor(-0) is -0
 }
 
 // A whole number's cell in the 256-wide lattice; the int path is the same cell, without fmod.
@@ -71,28 +75,32 @@ float Mathf::PerlinNoise(float x, float y) { return PerlinRow(y)(x); }
 
 Mathf::PerlinRow::PerlinRow(float y) : y_(y), finite_(std::isfinite(y)) {
     if (!finite_) return;
-    double fy = std::floor(double(y));
+    double fy = LatticeFloor(double(y));
     yi_ = LatticeCell(fy);
-    ty_ = float(double(y) - fy);
-    fade_ = Fade(ty_);
+    const float ty = float(double(y) - fy);
+    fade_ = Fade(ty);
+    dy_ = Lanes{ty, ty, ty - 1, ty - 1};
 }
 
 float Mathf::PerlinRow::operator()(float x) const {
     if (!std::isfinite(x) || !finite_) return 0.5f;
-    double fx = std::floor(double(x));
+    double fx = LatticeFloor(double(x));
     int xi = LatticeCell(fx);
-    float tx = float(double(x) - fx), ty = ty_;
+    float tx = float(double(x) - fx);
     if (xi != cell_) {
         const auto& p = kPermutation;
-        hashes_[0] = p[p[xi] + yi_];
-        hashes_[1] = p[p[xi + 1] + yi_];
-        hashes_[2] = p[p[xi] + yi_ + 1];
-        hashes_[3] = p[p[xi + 1] + yi_ + 1];
+        const int hashes[4] = {p[p[xi] + yi_], p[p[xi + 1] + yi_], p[p[xi] + yi_ + 1], p[p[xi + 1] + yi_ + 1]};
+        for (int k = 0; k < 4; ++k) {
+            const GradientTerms& g = kGradients[hashes[k] & 7];
+            scale_[k] = g.scale, a_[k] = g.a, b_[k] = g.b;
+        }
         cell_ = xi;
     }
+    const Lanes dx = {tx, tx - 1, tx, tx - 1};
+    const Lanes corner = scale_ * (a_ * dx + b_ * dy_);
     float u = Fade(tx);
-    float bottom = LerpUnclamped(Gradient(hashes_[0], tx, ty), Gradient(hashes_[1], tx - 1, ty), u);
-    float top = LerpUnclamped(Gradient(hashes_[2], tx, ty - 1), Gradient(hashes_[3], tx - 1, ty - 1), u);
+    float bottom = LerpUnclamped(corner[0], corner[1], u);
+    float top = LerpUnclamped(corner[2], corner[3], u);
     // Unit gradients keep 2D noise within +-sqrt(1/2); scale that onto 0..1.
     return Clamp01(0.5f + 0.70710678f * LerpUnclamped(bottom, top, fade_));
 }

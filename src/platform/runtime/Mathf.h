@@ -117,7 +117,7 @@ public:
     static float PerlinNoise(float x, float y);
 
     /// PerlinNoise along one row y, for a caller that samples it often: the row's terms are
-    /// worked out once and the last lattice cell's hashes kept. The same values, bit for bit.
+    /// worked out once and the last lattice cell's gradients kept. The same values, bit for bit.
     class PerlinRow {
     public:
         /// The row at height y.
@@ -128,11 +128,15 @@ public:
         float operator()(float x) const;
 
     private:
-        float y_, ty_ = 0, fade_ = 0;
+        // The four corners side by side: bottom left, bottom right, top left, top right.
+        using Lanes = float __attribute__((vector_size(16)));
+        float y_, fade_ = 0;
         int yi_ = 0;
         bool finite_;
-        mutable int cell_ = -1;  // the x cell whose four corner hashes are kept
-        mutable int hashes_[4] = {0, 0, 0, 0};
+        Lanes dy_ = {0, 0, 0, 0};  // each corner's offset below the row
+        mutable int cell_ = -1;    // the x cell whose corner gradients are kept
+        // Each corner's gradient as scale * (dx * a + dy * b).
+        mutable Lanes scale_ = {0, 0, 0, 0}, a_ = {0, 0, 0, 0}, b_ = {0, 0, 0, 0};
     };
 
 private:

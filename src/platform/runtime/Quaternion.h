@@ -3,6 +3,7 @@
 #include "platform/runtime/Vector3.h"
 
 #include <cmath>
+#include <type_traits>
 
 /// A rotation. Euler angles are degrees applied Z (roll), then X (pitch), then Y (yaw);
 /// positive yaw turns right seen from above.
@@ -55,6 +56,16 @@ struct Quaternion {
 
 /// Composition: (a * b) applies b first, then a.
 constexpr Quaternion operator*(Quaternion a, Quaternion b) {
+    if (!std::is_constant_evaluated()) {
+        // The four sums side by side, each term taken and added in the order below: a term
+        // negated and added is that term subtracted, bit for bit.
+        using Lanes = float __attribute__((vector_size(16)));
+        const Lanes p = {a.x, a.y, a.z, a.w}, q = {b.x, b.y, b.z, b.w}, sign = {1, 1, 1, -1};
+        const Lanes terms = p[3] * q + sign * (__builtin_shufflevector(p, p, 0, 1, 2, 0) * __builtin_shufflevector(q, q, 3, 3, 3, 0));
+        const Lanes more = terms + sign * (__builtin_shufflevector(p, p, 1, 2, 0, 1) * __builtin_shufflevector(q, q, 2, 0, 1, 1));
+        const Lanes r = more - __builtin_shufflevector(p, p, 2, 0, 1, 2) * __builtin_shufflevector(q, q, 1, 2, 0, 2);
+        return {r[0], r[1], r[2], r[3]};
+    }
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
             a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
@@ -64,6 +75,18 @@ constexpr Quaternion operator*(Quaternion a, Quaternion b) {
 /// The point rotated by q.
 constexpr Vector3 operator*(Quaternion q, Vector3 v) {
     // v + 2w(u x v) + 2u x (u x v), u the vector part.
+    if (!std::is_constant_evaluated()) {
+        // The same sums three lanes at a time, as Vector3's cross product and sums round them.
+        using Lanes = float __attribute__((vector_size(16)));
+        auto cross = [](Lanes a, Lanes b) {
+            return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+                   __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+        };
+        const Lanes u = {q.x, q.y, q.z, 0}, w = {v.x, v.y, v.z, 0};
+        const Lanes t = 2 * cross(u, w);
+        const Lanes r = w + q.w * t + cross(u, t);
+        return {r[0], r[1], r[2]};
+    }
     Vector3 u{q.x, q.y, q.z};
     Vector3 t = 2 * Vector3::Cross(u, v);
     return v + q.w * t + Vector3::Cross(u, t);

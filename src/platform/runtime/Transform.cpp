@@ -11,15 +11,21 @@
 #include <string_view>
 
 namespace {
-Vector3 Apply(const Vector3& x, const Vector3& y, const Vector3& z, const Vector3& v) {
-    return x * v.x + y * v.y + z * v.z;
-}
 float SafeDivide(float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; }
 // The inverse of a unit rotation.
 Quaternion Conjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
 // How far from 1 a rotation's squared length may be and still count as unit: a few float
 // roundings, far below anything visible.
 constexpr float kUnitTolerance = 1e-6f;
+
+using Lanes = float __attribute__((vector_size(16)));
+// Vector3::Cross lane by lane, each lane's products taken and subtracted in the same order.
+Lanes Cross(Lanes a, Lanes b) {
+    return __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+           __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+}
+// The first three lanes added as Vector3::Dot adds its products.
+float Sum(Lanes v) { return v[0] + v[1] + v[2]; }
 }  // namespace
 
 bool Transform::Unturned() const {
@@ -50,16 +56,15 @@ Transform::Pose Transform::Compose(const Pose* p) const {
     Vector3 x = AxisX(localRotation_) * localScale_.x;
     Vector3 y = AxisY(localRotation_) * localScale_.y;
     Vector3 z = AxisZ(localRotation_) * localScale_.z;
-    if (!p) return {x, y, z, localPosition_};
-    return {Apply(p->x, p->y, p->z, x), Apply(p->x, p->y, p->z, y), Apply(p->x, p->y, p->z, z),
-            Apply(p->x, p->y, p->z, localPosition_) + p->origin};
+    if (!p) return {ToLanes(x), ToLanes(y), ToLanes(z), ToLanes(localPosition_)};
+    return {Apply(*p, x), Apply(*p, y), Apply(*p, z), Apply(*p, localPosition_) + p->origin};
 }
 
 // Compose for unit local axes, rounded term by term as it rounds them: a factor of 1 is exact,
 // and the parent's columns times 0 keep the signs of its zeros (and its infinities' NaNs).
 Transform::Pose Transform::Offset(const Pose& p, const Vector3& position) {
-    Vector3 zx = p.x * 0.0f, zy = p.y * 0.0f, zz = p.z * 0.0f;
-    return {p.x + zy + zz, zx + p.y + zz, zx + zy + p.z, Apply(p.x, p.y, p.z, position) + p.origin};
+    Lanes zx = p.x * 0.0f, zy = p.y * 0.0f, zz = p.z * 0.0f;
+    return {p.x + zy + zz, zx + p.y + zz, zx + zy + p.z, Apply(p, position) + p.origin};
 }
 
 const Quaternion& Transform::RefreshRotation() const {
@@ -97,7 +102,8 @@ float Transform::eulerAngleY() const {
 Vector3 Transform::lossyScale() const {
     const Pose& p = world();
     const Quaternion& r = worldRotation();
-    return {Vector3::Dot(p.x, AxisX(r)), Vector3::Dot(p.y, AxisY(r)), Vector3::Dot(p.z, AxisZ(r))};
+    return {Vector3::Dot(ToVector(p.x), AxisX(r)), Vector3::Dot(ToVector(p.y), AxisY(r)),
+            Vector3::Dot(ToVector(p.z), AxisZ(r))};
 }
 
 void Transform::setPosition(const Vector3& value) {
@@ -128,22 +134,21 @@ void Transform::setLocalScale(const Vector3& value) {
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
     const Pose& p = world();
-    return Apply(p.x, p.y, p.z, point) + p.origin;
+    return ToVector(Apply(p, point) + p.origin);
 }
 
 Vector3 Transform::TransformVector(const Vector3& vector) const {
-    const Pose& p = world();
-    return Apply(p.x, p.y, p.z, vector);
+    return ToVector(Apply(world(), vector));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     // Rows of the inverse basis are the cross products of its columns over the determinant.
     const Pose& p = world();
-    Vector3 yz = Vector3::Cross(p.y, p.z), zx = Vector3::Cross(p.z, p.x), xy = Vector3::Cross(p.x, p.y);
-    float det = Vector3::Dot(p.x, yz);
-    Vector3 d = point - p.origin;
-    return {SafeDivide(Vector3::Dot(yz, d), det), SafeDivide(Vector3::Dot(zx, d), det),
-            SafeDivide(Vector3::Dot(xy, d), det)};
+    const Lanes yz = Cross(p.y, p.z), zx = Cross(p.z, p.x), xy = Cross(p.x, p.y);
+    const float det = Sum(p.x * yz);
+    if (!(std::fabs(det) > 1e-12f)) return Vector3::zero();  // SafeDivide's answer, all three
+    const Lanes d = ToLanes(point) - p.origin;
+    return {Sum(yz * d) / det, Sum(zx * d) / det, Sum(xy * d) / det};
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {

@@ -44,7 +44,7 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     /// World position in metres.
-    Vector3 position() const { return parent_ ? world().origin : localPosition_; }
+    Vector3 position() const { return parent_ ? ToVector(world().origin) : localPosition_; }
     /// Moves to a world position in metres.
     void setPosition(const Vector3& value);
     /// World rotation.
@@ -115,9 +115,12 @@ private:
     friend class GameObject;
     friend class Lifecycle;
 
-    // World basis columns (scaled axes) and origin, so TransformPoint is a few multiplies.
+    // World basis columns (scaled axes) and origin, so TransformPoint is a few multiplies;
+    // each held as four float lanes (the fourth unread) so a column is worked on at once,
+    // rounding lane by lane as the lone floats would.
+    using Lanes = float __attribute__((vector_size(16)));
     struct Pose {
-        Vector3 x, y, z, origin;
+        Lanes x, y, z, origin;
     };
     // A root's cache is good unless it changed itself. Below a root, a cache is known good
     // while no transform anywhere changed since it was last checked; otherwise the check
@@ -135,6 +138,10 @@ private:
     // rotation and scale are exactly none, at a third of the cost (most parts of a model).
     Pose Compose(const Pose* parent) const;
     static Pose Offset(const Pose& parent, const Vector3& position);
+    static constexpr Lanes ToLanes(const Vector3& v) { return Lanes{v.x, v.y, v.z, 0}; }
+    static constexpr Vector3 ToVector(const Lanes& v) { return {v[0], v[1], v[2]}; }
+    // x * v.x + y * v.y + z * v.z, summed left to right as Vector3's operators do.
+    static Lanes Apply(const Pose& p, const Vector3& v) { return p.x * v.x + p.y * v.y + p.z * v.z; }
     bool Unturned() const;
     const Quaternion& RefreshRotation() const;
     // Columns of the rotation matrix of a unit quaternion: the turned +X, +Y and +Z.

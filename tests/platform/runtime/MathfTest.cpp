@@ -192,8 +192,14 @@ TEST(Mathf, PerlinRowMatchesTheWholeFormulaBitForBit) {
     std::mt19937 random(99);
     std::uniform_real_distribution<float> near(-300, 300), far(-1e9f, 1e9f);
     const float ys[] = {0, -0.0f, 0.5f, -17.25f, 99.9f, 255.999f, 3e9f, std::nanf("")};
+    // Where the lattice cell turns over, and where a cell's offset rounds up to a whole one.
+    const float edges[] = {0, -0.0f, 1, -1, -0.5f, -1e-9f, 255.99998f, -2147483648.0f, 2147483520.0f, 2147483648.0f};
     for (float y : ys) {
         Mathf::PerlinRow row(y);
+        for (float x : edges) {
+            ASSERT_EQ(bits(row(x)), bits(reference(x, y))) << x << ", " << y;
+            ASSERT_EQ(bits(Mathf::PerlinNoise(y, x)), bits(reference(y, x))) << y << ", " << x;
+        }
         float x = near(random);
         for (int k = 0; k < 3000; ++k) {
             // Mostly small steps within a cell, now and then a jump to anywhere.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -98,6 +99,41 @@ TEST(Quaternion, ComposeAppliesTheRightOperandFirst) {
     ExpectNear((yaw * pitch) * Vector3::forward(), yaw * (pitch * Vector3::forward()));
     ExpectNear((yaw * pitch) * Vector3::forward(), Vector3::down());
     ExpectNear((pitch * yaw) * Vector3::forward(), Vector3::right());
+}
+
+// The product and a turned point are worked out several sums at a time; each must round as the
+// written-out sum does, zeros' signs, infinities and a compile-time product included.
+TEST(Quaternion, ComposeAndTurnRoundAsTheWrittenOutSums) {
+    auto reference = [](Quaternion a, Quaternion b) {
+        return std::array<float, 4>{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                                    a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+                                    a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+                                    a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    };
+    auto bits = [](const auto& v) {
+        std::array<std::uint32_t, 4> out;
+        std::memcpy(out.data(), &v, sizeof out);
+        return out;
+    };
+    static constexpr Quaternion kAtCompileTime = Quaternion{0.5f, -0.5f, 0.25f, 0.75f} * Quaternion{0, 0.6f, 0, 0.8f};
+    EXPECT_EQ(bits(kAtCompileTime), bits(reference({0.5f, -0.5f, 0.25f, 0.75f}, {0, 0.6f, 0, 0.8f})));
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Quaternion> qs = {Quaternion::identity(), {-0.0f, 0, -0.0f, 1}, {0, -0.0f, 0, -1}, {1, 0, 0, 0},
+                                  {1e30f, -1e30f, 3e-39f, 1}, {inf, 0, 0, 1}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> any(-1, 1);
+    for (int i = 0; i < 200; ++i) qs.push_back({any(random), any(random), any(random), any(random)});
+    for (const Quaternion& a : qs)
+        for (const Quaternion& b : qs) ASSERT_EQ(bits(a * b), bits(reference(a, b)));
+    // Turning a point: v + 2w(u x v) + u x 2(u x v) with Vector3's own operators.
+    auto turned = [](Quaternion q, Vector3 v) {
+        Vector3 u{q.x, q.y, q.z};
+        Vector3 t = 2 * Vector3::Cross(u, v);
+        return v + q.w * t + Vector3::Cross(u, t);
+    };
+    auto bits3 = [](Vector3 v) { return std::array<std::uint32_t, 3>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y), std::bit_cast<std::uint32_t>(v.z)}; };
+    for (const Quaternion& q : qs)
+        for (const Quaternion& p : qs) ASSERT_EQ(bits3(q * Vector3{p.x, p.y, p.w}), bits3(turned(q, {p.x, p.y, p.w})));
 }
 
 TEST(Quaternion, InverseUndoesARotation) {

@@ -198,6 +198,14 @@ namespace {
 struct Columns {
     Vector3 x, y, z, origin;
     Vector3 Apply(Vector3 v) const { return x * v.x + y * v.y + z * v.z; }
+    // The inverse basis as cofactor rows over the determinant; a flat basis maps to zero.
+    Vector3 Unapply(Vector3 point) const {
+        Vector3 yz = Vector3::Cross(y, z), zx = Vector3::Cross(z, x), xy = Vector3::Cross(x, y);
+        float det = Vector3::Dot(x, yz);
+        auto over = [det](float a) { return std::fabs(det) > 1e-12f ? a / det : 0.0f; };
+        Vector3 d = point - origin;
+        return {over(Vector3::Dot(yz, d)), over(Vector3::Dot(zx, d)), over(Vector3::Dot(xy, d))};
+    }
 };
 Columns RootColumns(const Quaternion& q, const Vector3& s, const Vector3& position) {
     Vector3 x{1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z), 2 * (q.x * q.z - q.w * q.y)};
@@ -211,9 +219,10 @@ Columns ChildColumns(const Columns& p, const Columns& local) {
 bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
-// A part that is neither turned nor scaled takes a shortcut to its world pose; every point and
-// direction through it must come out as the full product rounds them, zeros' signs included.
-TEST(TransformCache, UnturnedChildrenMatchTheFullProductBitForBit) {
+// A part that is neither turned nor scaled takes a shortcut to its world pose, and every pose
+// is worked out a column at a time; every point and direction through a child, turned or not,
+// must come out as the full product rounds them, zeros' signs included.
+TEST(TransformCache, ChildrenMatchTheFullProductBitForBit) {
     platform::testing::Sandbox sandbox;
     Transform* root = GameObject::Create("root")->transform();
     Transform* child = GameObject::Create("child", root)->transform();
@@ -231,11 +240,18 @@ TEST(TransformCache, UnturnedChildrenMatchTheFullProductBitForBit) {
         root->setLocalScale(scale);
         root->setLocalPosition(at);
         child->setLocalPosition(offset);
-        Columns expected = ChildColumns(RootColumns(root->localRotation(), scale, at),
-                                        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, offset});
+        const bool turned = round % 3 == 0;
+        child->setLocalRotation(turned ? Quaternion::Euler(angle(), angle(), angle()) : Quaternion::identity());
+        const float flat = round % 7 == 0 ? 0.0f : 1.0f;  // a squashed part has no inverse
+        child->setLocalScale(turned ? Vector3{uniform(0.5f, 2), -flat, uniform(-2, 2)} : Vector3::one());
+        Columns local = turned ? RootColumns(child->localRotation(), child->localScale(), offset)
+                               : Columns{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, offset};
+        Columns expected = ChildColumns(RootColumns(root->localRotation(), scale, at), local);
+        ASSERT_TRUE(SameBits(root->TransformPoint(probes[5]), RootColumns(root->localRotation(), scale, at).Apply(probes[5]) + at));
         for (Vector3 v : probes) {
             ASSERT_TRUE(SameBits(child->TransformVector(v), expected.Apply(v))) << "round " << round;
             ASSERT_TRUE(SameBits(child->TransformPoint(v), expected.Apply(v) + expected.origin)) << "round " << round;
+            ASSERT_TRUE(SameBits(child->InverseTransformPoint(v), expected.Unapply(v))) << "round " << round;
         }
     }
 }
