@@ -94,10 +94,10 @@ TEST(PairBroadphaseTest, KeepsTheSameLeavesAndPairsAsBulletsTreeBroadphase) {
     EXPECT_LT(staleKept, paired / 5) << "parted pairs must be dropped within a few steps";
 }
 
-// Offering the cache only the pairs it may not hold yet leaves it as offering all of them does:
-// the same pairs in the same order, while bodies wander, come and go, and a filter that
-// changes its mind refuses some pairs for a while.
-TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
+// Offering the cache only the pairs it may not hold yet, and testing leaves in lanes, each leave
+// it as the plain way does: the same pairs in the same order, while bodies wander, come and go
+// (from the middle of the lanes too), and a filter that changes its mind refuses some pairs for a while.
+void ExpectSameCacheAsThePlainWay(void (PairBroadphase::*plainWay)(bool)) {
     struct Refusing : btOverlapFilterCallback {
         int phase = 0;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -105,7 +105,7 @@ TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
         }
     } filter;
     PairBroadphase known, offered;
-    offered.setKnownPairs(false);
+    (offered.*plainWay)(false);
     known.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     offered.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     struct Thing {
@@ -129,7 +129,9 @@ TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
     int most = 0;
     for (int step = 0; step < 500; ++step) {
         filter.phase = step / 60 % 3;
-        for (Thing& t : things) {
+        for (size_t i = 0; i < things.size(); ++i) {
+            Thing& t = things[i];
+            if ((step / 30 + i) % 4 == 0) continue;  // left alone a while, it settles
             t.at += t.velocity;
             if (t.at.length() > 25) t.velocity = -t.velocity;
             known.setAabb(t.known, t.at - t.size / 2, t.at + t.size / 2, nullptr);
@@ -158,6 +160,15 @@ TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
         offered.destroyProxy(t.offered, nullptr);
     }
     EXPECT_GT(most, 8) << "the bodies must really meet";
+}
+
+TEST(PairBroadphaseTest, KnownPairsAndLanesLeaveTheCacheAsThePlainWay) {
+    {
+        SCOPED_TRACE("known pairs");
+        ExpectSameCacheAsThePlainWay(&PairBroadphase::setKnownPairs);
+    }
+    SCOPED_TRACE("lanes");
+    ExpectSameCacheAsThePlainWay(&PairBroadphase::setLanes);
 }
 
 TEST(PairBroadphaseTest, RaysAndBoxesFindTheLeavesTheyMeet) {
