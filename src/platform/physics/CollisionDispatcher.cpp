@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -146,7 +147,13 @@ void CollisionDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& di
 void CollisionDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                                     btDispatcher* dispatcher) {
     touches_.clear();
-    btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+    // Bullet's hashed cache walks its array in order when it need not sort it, and our near
+    // callback never asks it to drop a pair on the way.
+    if (!walkPairs_ || info.m_deterministicOverlappingPairs || getNearCallback() != &CollisionDispatcher::Near ||
+        !dynamic_cast<btHashedOverlappingPairCache*>(pairCache))
+        return btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+    btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], *this, info);
 }
 
 void CollisionDispatcher::Forget(const btCollisionObject* object) {

@@ -36,6 +36,10 @@ public:
     /// by Bullet's own convex pair test.
     bool boxTriangleContacts() const { return boxTriangleContacts_; }
     void setBoxTriangleContacts(bool value);
+    /// Whether the step walks the pair cache's pairs itself, in its order (true, the default),
+    /// rather than through Bullet's callbacks; both give the same contacts.
+    bool walkPairs() const { return walkPairs_; }
+    void setWalkPairs(bool value) { walkPairs_ = value; }
     /// Body–mesh pairs the shortcut skipped since the world began (for benchmarks and tests).
     long long skipped() const { return skipped_; }
     /// Body–trigger pairs answered without Bullet's narrowphase since the world began.
@@ -52,7 +56,8 @@ public:
     static void ChildBounds(const btCompoundShape& compound, int child, const btTransform& frame, btVector3& low,
                             btVector3& high);
 
-    /// Bullet's pass over all pairs, after forgetting the last step's trigger overlaps.
+    /// Bullet's pass over all pairs, in the cache's order, after forgetting the last step's
+    /// trigger overlaps.
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
 
@@ -71,4 +76,5 @@ private:
     bool shortcut_ = true;
     BoxTriangleCollision::CreateFunc boxTriangle_;
     bool boxTriangleContacts_ = false;
+    bool walkPairs_ = true;
 };

@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include "platform/physics/CollisionDispatcher.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
@@ -130,4 +132,34 @@ TEST_F(TriggerShortcutTest, BoxTestKeepsEveryTriggerEventAndPose) {
     for (const char* pair : {"Gate exit Rider", "Zone exit Rider", "Cube exit Crawler", "Cube exit Turner", "Creeper enter Cube",
                              "Reach exit Sitter", "Zone stay Sitter", "Gate exit Ball"})
         EXPECT_TRUE(seen.count(pair)) << pair;
+}
+
+// Walking the pairs ourselves gives Bullet's own pass over them, with the shortcuts and without:
+// the same poses, and the same manifolds (whose order orders the solver's work) step by step.
+TEST_F(TriggerShortcutTest, WalkingThePairsKeepsBulletsPass) {
+    for (bool fast : {false, true}) {
+        std::vector<float> poses[2];
+        std::vector<int> manifolds[2];
+        for (bool walk : {false, true}) {
+            StaticState::ResetAll();
+            PhysicsWorld::Instance().setFastContacts(fast);
+            btDispatcher& dispatcher = *PhysicsWorld::Instance().dynamics().getDispatcher();
+            static_cast<CollisionDispatcher&>(dispatcher).setWalkPairs(walk);
+            std::vector<Rigidbody*> bodies = MakeScene();
+            for (int step = 0; step < 400; ++step) {
+                std::vector<float> pose = PosesOverSteps(bodies, 1);
+                poses[walk].insert(poses[walk].end(), pose.begin(), pose.end());
+                for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+                    const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+                    manifolds[walk].insert(manifolds[walk].end(), {manifold.getBody0()->getBroadphaseHandle()->m_uniqueId,
+                                                                   manifold.getBody1()->getBroadphaseHandle()->m_uniqueId,
+                                                                   manifold.getNumContacts()});
+                }
+                manifolds[walk].push_back(-1);
+            }
+        }
+        EXPECT_EQ(poses[1], poses[0]) << (fast ? "with" : "without") << " the shortcuts";
+        EXPECT_EQ(manifolds[1], manifolds[0]) << (fast ? "with" : "without") << " the shortcuts";
+        EXPECT_GT(manifolds[0].size(), 400u * 8) << "the bodies must meet";
+    }
 }
