@@ -1,11 +1,6 @@
 #include "platform/physics/PairBroadphase.h"
 
 #include <algorithm>
-#include <bit>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace {
 // Bullet's tree broadphase re-collides a moved proxy only when it leaves its leaf, which then
@@ -44,20 +39,14 @@ btBroadphaseProxy* PairBroadphase::createProxy(const btVector3& aabbMin, const b
     auto* proxy = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     proxy->stage = stage_;
     proxy->m_uniqueId = ++lastId_;
-    proxy->index = static_cast<int>(proxies_.size());
     proxies_.push_back(proxy);
-    Resize();
-    Store(*proxy);
     Collide(*proxy, false);
     return proxy;
 }
 
 void PairBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* dispatcher) {
     auto* proxy = static_cast<Proxy*>(absProxy);
-    proxies_.erase(proxies_.begin() + proxy->index);
-    for (std::vector<float>& bound : bounds_) bound.erase(bound.begin() + proxy->index);
-    for (size_t i = proxy->index; i < proxies_.size(); ++i) proxies_[i]->index = static_cast<int>(i);
-    Resize();
+    proxies_.erase(std::find(proxies_.begin(), proxies_.end(), proxy));
     pairs_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
     for (Proxy* partner : proxy->partners) partner->Forget(proxy);
     delete proxy;
@@ -84,7 +73,6 @@ void PairBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbM
     proxy->m_aabbMax = aabbMax;
     proxy->stage = stage_;
     if (!collide) return;
-    Store(*proxy);
     needCleanup_ = true;
     Collide(*proxy, true);
 }
@@ -92,82 +80,19 @@ void PairBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbM
 // Pairs `proxy` with every other whose leaf meets its own, the settled ones first when
 // `settledFirst` (Bullet walks its two trees in that order after a move, the other way on creation).
 void PairBroadphase::Collide(Proxy& proxy, bool settledFirst) {
+    const btDbvtVolume& volume = proxy.node.volume;
     later_.clear();
-    if (lanes_) {
-        Meet(proxy.node.volume);
-        for (size_t word = 0; word < meets_.size(); ++word)
-            for (std::uint64_t bits = meets_[word]; bits != 0; bits &= bits - 1)
-                Consider(*proxies_[word * 64 + static_cast<size_t>(std::countr_zero(bits))], proxy, settledFirst);
-    } else {
-        for (Proxy* other : proxies_)
-            if (Intersect(other->node.volume, proxy.node.volume)) Consider(*other, proxy, settledFirst);
+    for (Proxy* other : proxies_) {
+        if (other == &proxy || !Intersect(other->node.volume, volume)) continue;
+        if ((other->stage == kStages) != settledFirst) {
+            later_.push_back(other);
+            continue;
+        }
+        Pair(*other, proxy);
+        ++newPairs_;
     }
     for (Proxy* other : later_) Pair(*other, proxy);
     newPairs_ += static_cast<int>(later_.size());
-}
-
-void PairBroadphase::Consider(Proxy& other, Proxy& proxy, bool settledFirst) {
-    if (&other == &proxy) return;
-    if ((other.stage == kStages) != settledFirst) {
-        later_.push_back(&other);
-        return;
-    }
-    Pair(other, proxy);
-    ++newPairs_;
-}
-
-// Sets the bit of each leaf that meets `volume`, four leaves at a time where SSE is there, by
-// Intersect's own comparisons (so a NaN bound meets or misses as it does there).
-void PairBroadphase::Meet(const btDbvtVolume& volume) {
-    const btVector3& low = volume.Mins();
-    const btVector3& high = volume.Maxs();
-    const size_t count = proxies_.size();
-    std::fill(meets_.begin(), meets_.end(), 0);
-    std::uint64_t* words = meets_.data();
-#if defined(__SSE__)
-    const __m128 lowX = _mm_set1_ps(low.x()), lowY = _mm_set1_ps(low.y()), lowZ = _mm_set1_ps(low.z());
-    const __m128 highX = _mm_set1_ps(high.x()), highY = _mm_set1_ps(high.y()), highZ = _mm_set1_ps(high.z());
-    const float *mx = bounds_[0].data(), *my = bounds_[1].data(), *mz = bounds_[2].data();
-    const float *nx = bounds_[3].data(), *ny = bounds_[4].data(), *nz = bounds_[5].data();
-    for (size_t i = 0; i < count; i += 4) {
-#if defined(BT_USE_SSE)  // Intersect's SSE form: no axis where one leaf ends before the other begins
-        const __m128 missX = _mm_or_ps(_mm_cmplt_ps(highX, _mm_loadu_ps(mx + i)), _mm_cmplt_ps(_mm_loadu_ps(nx + i), lowX));
-        const __m128 missY = _mm_or_ps(_mm_cmplt_ps(highY, _mm_loadu_ps(my + i)), _mm_cmplt_ps(_mm_loadu_ps(ny + i), lowY));
-        const __m128 missZ = _mm_or_ps(_mm_cmplt_ps(highZ, _mm_loadu_ps(mz + i)), _mm_cmplt_ps(_mm_loadu_ps(nz + i), lowZ));
-        const int meet = ~_mm_movemask_ps(_mm_or_ps(missX, _mm_or_ps(missY, missZ))) & 15;
-#else  // its generic form: on every axis each leaf begins before the other ends
-        const __m128 meetX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(mx + i), highX), _mm_cmpge_ps(_mm_loadu_ps(nx + i), lowX));
-        const __m128 meetY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(my + i), highY), _mm_cmpge_ps(_mm_loadu_ps(ny + i), lowY));
-        const __m128 meetZ = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(mz + i), highZ), _mm_cmpge_ps(_mm_loadu_ps(nz + i), lowZ));
-        const int meet = _mm_movemask_ps(_mm_and_ps(meetX, _mm_and_ps(meetY, meetZ)));
-#endif
-        words[i / 64] |= static_cast<std::uint64_t>(meet) << (i % 64);
-    }
-#else
-    for (size_t i = 0; i < count; ++i) {
-        btDbvtVolume leaf = btDbvtVolume::FromMM(
-            btVector3(bounds_[0][i], bounds_[1][i], bounds_[2][i]), btVector3(bounds_[3][i], bounds_[4][i], bounds_[5][i]));
-        if (Intersect(leaf, volume)) words[i / 64] |= std::uint64_t{1} << (i % 64);
-    }
-#endif
-    if (count % 64 != 0) meets_.back() &= (std::uint64_t{1} << (count % 64)) - 1;  // the padding
-}
-
-// Copies the proxy's leaf into the lanes.
-void PairBroadphase::Store(const Proxy& proxy) {
-    const btVector3& low = proxy.node.volume.Mins();
-    const btVector3& high = proxy.node.volume.Maxs();
-    for (int axis = 0; axis < 3; ++axis) {
-        bounds_[axis][proxy.index] = low[axis];
-        bounds_[axis + 3][proxy.index] = high[axis];
-    }
-}
-
-// Whole lanes of four for every proxy, and a bit each.
-void PairBroadphase::Resize() {
-    const size_t count = proxies_.size();
-    for (std::vector<float>& bound : bounds_) bound.resize((count + 3) / 4 * 4);
-    meets_.resize((count + 63) / 64);
 }
 
 // Bullet's tree broadphase offers the cache every pair of meeting leaves; one already cached
@@ -217,7 +142,6 @@ void PairBroadphase::Settle() {
         if (proxy->stage != stage_) continue;
         proxy->stage = kStages;
         proxy->node.volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-        Store(*proxy);
         needCleanup_ = true;
     }
 }

@@ -3,7 +3,6 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,16 +40,11 @@ public:
     /// pairs in the same order.
     bool knownPairs() const { return knownPairs_; }
     void setKnownPairs(bool value) { knownPairs_ = value; }
-    /// Whether a moved proxy's leaf is tested against the others' in lanes from flat arrays of
-    /// bounds (true, the default) or one leaf at a time; both give the same pairs in the same order.
-    bool lanes() const { return lanes_; }
-    void setLanes(bool value) { lanes_ = value; }
 
 private:
     static constexpr int kStages = 2;  // a proxy not moved for this many steps settles
     struct Proxy : btDbvtProxy {
         btDbvtNode node;
-        int index = 0;  // in proxies_ and the lanes
         std::vector<Proxy*> partners;  // proxies it has a cached pair with, as made here
         Proxy(const btVector3& low, const btVector3& high, void* user, int group, int mask);
         bool Knows(const Proxy* other) const;
@@ -58,10 +52,6 @@ private:
     };
 
     void Collide(Proxy& proxy, bool settledFirst);
-    void Consider(Proxy& other, Proxy& proxy, bool settledFirst);
-    void Meet(const btDbvtVolume& volume);
-    void Store(const Proxy& proxy);
-    void Resize();
     void Pair(Proxy& other, Proxy& proxy);
     void Settle();
     void CleanUp(btDispatcher* dispatcher);
@@ -69,15 +59,10 @@ private:
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::vector<Proxy*> proxies_;  // in the order they came
     std::vector<Proxy*> later_;    // a collide's pairs to add after the others
-    // Every proxy's leaf, bound by bound, in proxies_'s order (padded to whole lanes), kept in
-    // step with each node.volume; and a bit a proxy for whether its leaf meets the one collided.
-    std::vector<float> bounds_[6];
-    std::vector<std::uint64_t> meets_;
     int stage_ = 0;
     int lastId_ = 0;
     int newPairs_ = 1;
     int cleanupFrom_ = 0;
     bool needCleanup_ = true;
     bool knownPairs_ = true;
-    bool lanes_ = true;
 };

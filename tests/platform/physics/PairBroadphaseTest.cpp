@@ -94,10 +94,10 @@ TEST(PairBroadphaseTest, KeepsTheSameLeavesAndPairsAsBulletsTreeBroadphase) {
     EXPECT_LT(staleKept, paired / 5) << "parted pairs must be dropped within a few steps";
 }
 
-// Offering the cache only the pairs it may not hold yet, and testing leaves in lanes, each leave
-// it as the plain way does: the same pairs in the same order, while bodies wander, come and go
-// (from the middle of the lanes too), and a filter that changes its mind refuses some pairs for a while.
-void ExpectSameCacheAsThePlainWay(void (PairBroadphase::*plainWay)(bool)) {
+// Offering the cache only the pairs it may not hold yet leaves it as offering all of them does:
+// the same pairs in the same order, while bodies wander, come and go, and a filter that
+// changes its mind refuses some pairs for a while.
+TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
     struct Refusing : btOverlapFilterCallback {
         int phase = 0;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -105,7 +105,7 @@ void ExpectSameCacheAsThePlainWay(void (PairBroadphase::*plainWay)(bool)) {
         }
     } filter;
     PairBroadphase known, offered;
-    (offered.*plainWay)(false);
+    offered.setKnownPairs(false);
     known.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     offered.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     struct Thing {
@@ -160,15 +160,6 @@ void ExpectSameCacheAsThePlainWay(void (PairBroadphase::*plainWay)(bool)) {
         offered.destroyProxy(t.offered, nullptr);
     }
     EXPECT_GT(most, 8) << "the bodies must really meet";
-}
-
-TEST(PairBroadphaseTest, KnownPairsAndLanesLeaveTheCacheAsThePlainWay) {
-    {
-        SCOPED_TRACE("known pairs");
-        ExpectSameCacheAsThePlainWay(&PairBroadphase::setKnownPairs);
-    }
-    SCOPED_TRACE("lanes");
-    ExpectSameCacheAsThePlainWay(&PairBroadphase::setLanes);
 }
 
 TEST(PairBroadphaseTest, RaysAndBoxesFindTheLeavesTheyMeet) {
