@@ -40,6 +40,12 @@ public:
     /// rather than through Bullet's callbacks; both give the same contacts.
     bool walkPairs() const { return walkPairs_; }
     void setWalkPairs(bool value) { walkPairs_ = value; }
+    /// Whether a body lying well inside a trigger box keeps its algorithms without its
+    /// children's bounds being worked out (true, the default); both ways give the same steps.
+    bool insideTriggers() const { return insideTriggers_; }
+    void setInsideTriggers(bool value) { insideTriggers_ = value; }
+    /// Body–trigger pairs so answered since the world began (for tests).
+    long long triggersWithin() const { return triggersWithin_; }
     /// Body–mesh pairs the shortcut skipped since the world began (for benchmarks and tests).
     long long skipped() const { return skipped_; }
     /// Body–trigger pairs answered without Bullet's narrowphase since the world began.
@@ -67,6 +73,9 @@ private:
     bool ClearInside(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
                      const btCollisionObject& mesh, const btVector3& grow) const;
     bool AnswerTrigger(btBroadphasePair& pair, const btDispatcherInfo& info);
+    bool Touches(const btCollisionObject& body, const btCollisionObject& trigger);
+    bool Settled(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                 const btCollisionObject& trigger, bool within);
 
     PhysicsWorld& world_;
     btManifoldArray manifolds_;
@@ -77,4 +86,6 @@ private:
     BoxTriangleCollision::CreateFunc boxTriangle_;
     bool boxTriangleContacts_ = false;
     bool walkPairs_ = true;
+    bool insideTriggers_ = true;
+    long long triggersWithin_ = 0;
 };

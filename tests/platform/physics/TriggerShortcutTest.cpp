@@ -43,6 +43,7 @@ struct Outcome {
     std::vector<std::string> events;
     std::vector<float> poses;  // every body's position and rotation after every step
     long long answered = 0;
+    long long within = 0;
 };
 
 class TriggerShortcutTest : public PhysicsTest {
@@ -102,15 +103,21 @@ protected:
         return bodies;
     }
 
-    Outcome Simulate(bool fast) {
+    static CollisionDispatcher& Dispatcher() {
+        return static_cast<CollisionDispatcher&>(*PhysicsWorld::Instance().dynamics().getDispatcher());
+    }
+
+    Outcome Simulate(bool fast, bool inside = true) {
         StaticState::ResetAll();
         log.clear();
         PhysicsWorld::Instance().setFastContacts(fast);
+        Dispatcher().setInsideTriggers(inside);
         std::vector<Rigidbody*> bodies = MakeScene();
         Outcome run;
         run.poses = PosesOverSteps(bodies, 400);
         run.events = log;
         run.answered = PhysicsWorld::Instance().answeredTriggerPairs();
+        run.within = Dispatcher().triggersWithin();
         return run;
     }
 };
@@ -134,6 +141,18 @@ TEST_F(TriggerShortcutTest, BoxTestKeepsEveryTriggerEventAndPose) {
         EXPECT_TRUE(seen.count(pair)) << pair;
 }
 
+// A body well inside a trigger keeps its algorithms and overlaps without its bounds or the
+// boxes' edge crossings being worked out: the same steps as with them.
+TEST_F(TriggerShortcutTest, BodiesWellInsideATriggerKeepTheAnswers) {
+    Outcome full = Simulate(true, false);
+    Outcome inside = Simulate(true, true);
+    EXPECT_EQ(full.within, 0);
+    EXPECT_GT(inside.within, 50);
+    EXPECT_EQ(inside.poses, full.poses);
+    EXPECT_EQ(inside.events, full.events);
+    EXPECT_EQ(inside.answered, full.answered);
+}
+
 // Walking the pairs ourselves gives Bullet's own pass over them, with the shortcuts and without:
 // the same poses, and the same manifolds (whose order orders the solver's work) step by step.
 TEST_F(TriggerShortcutTest, WalkingThePairsKeepsBulletsPass) {
@@ -143,8 +162,8 @@ TEST_F(TriggerShortcutTest, WalkingThePairsKeepsBulletsPass) {
         for (bool walk : {false, true}) {
             StaticState::ResetAll();
             PhysicsWorld::Instance().setFastContacts(fast);
-            btDispatcher& dispatcher = *PhysicsWorld::Instance().dynamics().getDispatcher();
-            static_cast<CollisionDispatcher&>(dispatcher).setWalkPairs(walk);
+            CollisionDispatcher& dispatcher = Dispatcher();
+            dispatcher.setWalkPairs(walk);
             std::vector<Rigidbody*> bodies = MakeScene();
             for (int step = 0; step < 400; ++step) {
                 std::vector<float> pose = PosesOverSteps(bodies, 1);
