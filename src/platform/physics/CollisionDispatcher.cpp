@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -161,7 +162,7 @@ void CollisionDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pair
     // Bullet's hashed cache walks its array in order when it need not sort it, and our near
     // callback never asks it to drop a pair on the way.
     if (!walkPairs_ || info.m_deterministicOverlappingPairs || getNearCallback() != &CollisionDispatcher::Near ||
-        !dynamic_cast<btHashedOverlappingPairCache*>(pairCache))
+        typeid(*pairCache) != typeid(btHashedOverlappingPairCache))
         return btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
     btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], *this, info);
