@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -89,9 +91,15 @@ bool BodyAndTrigger(const btCollisionObject& a, const btCollisionObject& b, cons
     return true;
 }
 
+// m a box must keep inside another on every side before it is taken to lie within it: far
+// more than the rounding of the sums below.
+constexpr float kWithin = 0.001f;
+
 // Whether two boxes of half extents `ha` and `hb` (m) round the origins of frames `a` and `b`
 // overlap or touch: no face normal of either and no cross of their edges separates them.
-bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
+// With `within`, it tells whether box a lies inside box b by kWithin, when no cross need be tried.
+bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb, bool* within) {
+    if (within) *within = false;
     constexpr btScalar kParallel = 1e-6f;  // keeps a cross of near-parallel edges from separating
     const btMatrix3x3 r = a.getBasis().transposeTimes(b.getBasis());  // r[i][j]: a's axis i · b's axis j
     const btVector3 t = (b.getOrigin() - a.getOrigin()) * a.getBasis();  // in a's axes
@@ -99,8 +107,13 @@ bool BoxesOverlap(const btTransform& a, const btVector3& ha, const btTransform& 
     for (int i = 0; i < 3; ++i) abs[i] += btVector3(kParallel, kParallel, kParallel);
     for (int i = 0; i < 3; ++i)
         if (std::fabs(t[i]) > ha[i] + hb.dot(abs[i])) return false;
-    for (int j = 0; j < 3; ++j)
-        if (std::fabs(t.dot(r.getColumn(j))) > ha.dot(abs.getColumn(j)) + hb[j]) return false;
+    bool inside = true;
+    for (int j = 0; j < 3; ++j) {
+        const btScalar along = std::fabs(t.dot(r.getColumn(j))), reach = ha.dot(abs.getColumn(j));
+        if (along > reach + hb[j]) return false;
+        inside = inside && along + reach < hb[j] - kWithin;
+    }
+    if (within && (*within = inside)) return true;
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {
@@ -146,7 +159,13 @@ void CollisionDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& di
 void CollisionDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                                     btDispatcher* dispatcher) {
     touches_.clear();
-    btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+    // Bullet's hashed cache walks its array in order when it need not sort it, and our near
+    // callback never asks it to drop a pair on the way.
+    if (!walkPairs_ || info.m_deterministicOverlappingPairs || getNearCallback() != &CollisionDispatcher::Near ||
+        typeid(*pairCache) != typeid(btHashedOverlappingPairCache))
+        return btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+    btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], *this, info);
 }
 
 void CollisionDispatcher::Forget(const btCollisionObject* object) {
@@ -165,21 +184,48 @@ bool CollisionDispatcher::AnswerTrigger(btBroadphasePair& pair, const btDispatch
     if (!shortcut_ || !BodyAndTrigger(*static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject),
                                       *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject), body, trigger))
         return false;
-    btVector3 low, high;
+    const bool within = Touches(*body, *trigger);
     if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
-        (needsCollision(body, trigger) &&
-         !ChildrenSettled(static_cast<btCompoundCollisionAlgorithm&>(*pair.m_algorithm), *body, *trigger, low, high)))
+        (needsCollision(body, trigger) && !Settled(static_cast<btCompoundCollisionAlgorithm&>(*pair.m_algorithm), *body,
+                                                   *trigger, within)))
         defaultNearCallback(pair, *this, info);
     else
         ++triggersAnswered_;
-    const auto& compound = *static_cast<const btCompoundShape*>(body->getCollisionShape());
-    const btVector3& half = static_cast<const btBoxShape*>(trigger->getCollisionShape())->getHalfExtentsWithMargin();
+    return true;
+}
+
+// Adds the children of `body` that overlap `trigger` to the step's overlaps; true when every
+// child lies well inside the trigger.
+bool CollisionDispatcher::Touches(const btCollisionObject& body, const btCollisionObject& trigger) {
+    const auto& compound = *static_cast<const btCompoundShape*>(body.getCollisionShape());
+    const btVector3& half = static_cast<const btBoxShape*>(trigger.getCollisionShape())->getHalfExtentsWithMargin();
+    bool allWithin = true;
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         const auto& child = *static_cast<const btBoxShape*>(compound.getChildShape(i));
-        if (BoxesOverlap(body->getWorldTransform() * compound.getChildTransform(i), child.getHalfExtentsWithMargin(),
-                         trigger->getWorldTransform(), half))
-            touches_.push_back({body, i, trigger});
+        bool within = false;
+        if (BoxesOverlap(body.getWorldTransform() * compound.getChildTransform(i), child.getHalfExtentsWithMargin(),
+                         trigger.getWorldTransform(), half, insideTriggers_ ? &within : nullptr))
+            touches_.push_back({&body, i, &trigger});
+        allWithin = allWithin && within;
     }
+    return allWithin;
+}
+
+// ChildrenSettled for a body and a trigger. A child well inside the trigger box lies in the
+// trigger's bounds, and so do its own bounds in part, which therefore meet the trigger's.
+bool CollisionDispatcher::Settled(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                                  const btCollisionObject& trigger, bool within) {
+    const auto& compound = *static_cast<const btCompoundShape*>(body.getCollisionShape());
+    const int children = compound.getNumChildShapes();
+    if (!within) {
+        btVector3 low, high;
+        return ChildrenSettled(algorithm, body, trigger, low, high);
+    }
+    if (compound.getUpdateRevision() != CompoundPeek::Revision(algorithm) || CompoundPeek::Children(algorithm) != children)
+        return false;
+    for (int i = 0; i < children; ++i)
+        if (!algorithm.getChildAlgorithm(i)) return false;
+    ++triggersWithin_;
     return true;
 }
 

@@ -36,6 +36,16 @@ public:
     /// by Bullet's own convex pair test.
     bool boxTriangleContacts() const { return boxTriangleContacts_; }
     void setBoxTriangleContacts(bool value);
+    /// Whether the step walks the pair cache's pairs itself, in its order (true, the default),
+    /// rather than through Bullet's callbacks; both give the same contacts.
+    bool walkPairs() const { return walkPairs_; }
+    void setWalkPairs(bool value) { walkPairs_ = value; }
+    /// Whether a body lying well inside a trigger box keeps its algorithms without its
+    /// children's bounds being worked out (true, the default); both ways give the same steps.
+    bool insideTriggers() const { return insideTriggers_; }
+    void setInsideTriggers(bool value) { insideTriggers_ = value; }
+    /// Body–trigger pairs so answered since the world began (for tests).
+    long long triggersWithin() const { return triggersWithin_; }
     /// Body–mesh pairs the shortcut skipped since the world began (for benchmarks and tests).
     long long skipped() const { return skipped_; }
     /// Body–trigger pairs answered without Bullet's narrowphase since the world began.
@@ -52,7 +62,8 @@ public:
     static void ChildBounds(const btCompoundShape& compound, int child, const btTransform& frame, btVector3& low,
                             btVector3& high);
 
-    /// Bullet's pass over all pairs, after forgetting the last step's trigger overlaps.
+    /// Bullet's pass over all pairs, in the cache's order, after forgetting the last step's
+    /// trigger overlaps.
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
 
@@ -62,6 +73,9 @@ private:
     bool ClearInside(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
                      const btCollisionObject& mesh, const btVector3& grow) const;
     bool AnswerTrigger(btBroadphasePair& pair, const btDispatcherInfo& info);
+    bool Touches(const btCollisionObject& body, const btCollisionObject& trigger);
+    bool Settled(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                 const btCollisionObject& trigger, bool within);
 
     PhysicsWorld& world_;
     btManifoldArray manifolds_;
@@ -71,4 +85,7 @@ private:
     bool shortcut_ = true;
     BoxTriangleCollision::CreateFunc boxTriangle_;
     bool boxTriangleContacts_ = false;
+    bool walkPairs_ = true;
+    bool insideTriggers_ = true;
+    long long triggersWithin_ = 0;
 };

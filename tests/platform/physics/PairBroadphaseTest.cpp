@@ -129,7 +129,9 @@ TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
     int most = 0;
     for (int step = 0; step < 500; ++step) {
         filter.phase = step / 60 % 3;
-        for (Thing& t : things) {
+        for (size_t i = 0; i < things.size(); ++i) {
+            Thing& t = things[i];
+            if ((step / 30 + i) % 4 == 0) continue;  // left alone a while, it settles
             t.at += t.velocity;
             if (t.at.length() > 25) t.velocity = -t.velocity;
             known.setAabb(t.known, t.at - t.size / 2, t.at + t.size / 2, nullptr);

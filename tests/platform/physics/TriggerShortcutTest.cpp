@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include "platform/physics/CollisionDispatcher.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
@@ -41,6 +43,7 @@ struct Outcome {
     std::vector<std::string> events;
     std::vector<float> poses;  // every body's position and rotation after every step
     long long answered = 0;
+    long long within = 0;
 };
 
 class TriggerShortcutTest : public PhysicsTest {
@@ -100,15 +103,21 @@ protected:
         return bodies;
     }
 
-    Outcome Simulate(bool fast) {
+    static CollisionDispatcher& Dispatcher() {
+        return static_cast<CollisionDispatcher&>(*PhysicsWorld::Instance().dynamics().getDispatcher());
+    }
+
+    Outcome Simulate(bool fast, bool inside = true) {
         StaticState::ResetAll();
         log.clear();
         PhysicsWorld::Instance().setFastContacts(fast);
+        Dispatcher().setInsideTriggers(inside);
         std::vector<Rigidbody*> bodies = MakeScene();
         Outcome run;
         run.poses = PosesOverSteps(bodies, 400);
         run.events = log;
         run.answered = PhysicsWorld::Instance().answeredTriggerPairs();
+        run.within = Dispatcher().triggersWithin();
         return run;
     }
 };
@@ -130,4 +139,46 @@ TEST_F(TriggerShortcutTest, BoxTestKeepsEveryTriggerEventAndPose) {
     for (const char* pair : {"Gate exit Rider", "Zone exit Rider", "Cube exit Crawler", "Cube exit Turner", "Creeper enter Cube",
                              "Reach exit Sitter", "Zone stay Sitter", "Gate exit Ball"})
         EXPECT_TRUE(seen.count(pair)) << pair;
+}
+
+// A body well inside a trigger keeps its algorithms and overlaps without its bounds or the
+// boxes' edge crossings being worked out: the same steps as with them.
+TEST_F(TriggerShortcutTest, BodiesWellInsideATriggerKeepTheAnswers) {
+    Outcome full = Simulate(true, false);
+    Outcome inside = Simulate(true, true);
+    EXPECT_EQ(full.within, 0);
+    EXPECT_GT(inside.within, 50);
+    EXPECT_EQ(inside.poses, full.poses);
+    EXPECT_EQ(inside.events, full.events);
+    EXPECT_EQ(inside.answered, full.answered);
+}
+
+// Walking the pairs ourselves gives Bullet's own pass over them, with the shortcuts and without:
+// the same poses, and the same manifolds (whose order orders the solver's work) step by step.
+TEST_F(TriggerShortcutTest, WalkingThePairsKeepsBulletsPass) {
+    for (bool fast : {false, true}) {
+        std::vector<float> poses[2];
+        std::vector<int> manifolds[2];
+        for (bool walk : {false, true}) {
+            StaticState::ResetAll();
+            PhysicsWorld::Instance().setFastContacts(fast);
+            CollisionDispatcher& dispatcher = Dispatcher();
+            dispatcher.setWalkPairs(walk);
+            std::vector<Rigidbody*> bodies = MakeScene();
+            for (int step = 0; step < 400; ++step) {
+                std::vector<float> pose = PosesOverSteps(bodies, 1);
+                poses[walk].insert(poses[walk].end(), pose.begin(), pose.end());
+                for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+                    const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+                    manifolds[walk].insert(manifolds[walk].end(), {manifold.getBody0()->getBroadphaseHandle()->m_uniqueId,
+                                                                   manifold.getBody1()->getBroadphaseHandle()->m_uniqueId,
+                                                                   manifold.getNumContacts()});
+                }
+                manifolds[walk].push_back(-1);
+            }
+        }
+        EXPECT_EQ(poses[1], poses[0]) << (fast ? "with" : "without") << " the shortcuts";
+        EXPECT_EQ(manifolds[1], manifolds[0]) << (fast ? "with" : "without") << " the shortcuts";
+        EXPECT_GT(manifolds[0].size(), 400u * 8) << "the bodies must meet";
+    }
 }
