@@ -206,30 +206,52 @@ bool OpponentControl::RacerHit(const Vector3& origin, const Vector3& direction, 
 void OpponentControl::Sensors() {
     avoidanceSteer = 0;
     somethingFront = somethingLeft = somethingRight = false;
-    Transform* self = transform();
-    Vector3 origin = self->position() + Vector3::up() * sensorHeight;
-    Vector3 forward = self->forward(), right = self->right(), up = self->up();
-    Transform* ahead = nullptr;
-    Transform* seen = nullptr;
-    RacerHit(origin, forward, forwardDistance, somethingFront, ahead);
-    // The lateral forward rays only tell whether something is in front: once known, or while
-    // it cannot matter, not cast.
-    bool lateral = !somethingFront && FrontMayMatter();
-    if (lateral) RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
-    if (lateral && !somethingFront)
-        RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
-    float push = 0.5f * avoidanceSensitivity;
-    if (RacerHit(origin, kAngledRight.About(up) * forward, angleDistance, somethingRight, seen))
-        avoidanceSteer = -push;
-    if (RacerHit(origin, kAngledLeft.About(up) * forward, angleDistance, somethingLeft, seen))
-        avoidanceSteer = push;
-    if (RacerHit(origin, right, sidewayDistance, somethingRight, seen)) avoidanceSteer = -push;
-    if (RacerHit(origin, -right, sidewayDistance, somethingLeft, seen)) avoidanceSteer = push;
+    Vector3 origin = transform()->position() + Vector3::up() * sensorHeight;
+    if (skipIdleRays)
+        reach_.Gather(*transform(), origin, Mathf::Max(forwardDistance, Mathf::Max(angleDistance, sidewayDistance)));
+    Transform* ahead = SenseAhead(origin);
+    SenseSides(origin, ahead != nullptr);
     // Decided after the side rays, so "nothing beside" means this scan's view of the sides.
     if (ahead) {
         overtakeTarget = ahead;
         if (!overtakeNow && !somethingLeft && !somethingRight) StartOvertake(ahead);
     }
+}
+
+// The racer straight ahead, if any. A wall ahead only counts near backing up.
+Transform* OpponentControl::SenseAhead(const Vector3& origin) {
+    Vector3 forward = transform()->forward(), right = transform()->right();
+    bool frontMatters = FrontMayMatter();
+    Transform* ahead = nullptr;
+    Transform* seen = nullptr;
+    if (frontMatters || MayMeetRacer(origin, forward, forwardDistance))
+        RacerHit(origin, forward, forwardDistance, somethingFront, ahead);
+    // The lateral forward rays only tell whether something is in front: once known, or while
+    // it cannot matter, not cast.
+    bool lateral = !somethingFront && frontMatters;
+    if (lateral) RacerHit(origin + right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    if (lateral && !somethingFront)
+        RacerHit(origin - right * forwardLateralDistance, forward, forwardDistance, somethingFront, seen);
+    return ahead;
+}
+
+// Without a racer ahead a side ray only counts when it meets a racer: avoidance steers from
+// racers alone, and a wall beside holds back only an overtake.
+void OpponentControl::SenseSides(const Vector3& origin, bool racerAhead) {
+    Vector3 forward = transform()->forward(), right = transform()->right(), up = transform()->up();
+    Transform* seen = nullptr;
+    float push = 0.5f * avoidanceSensitivity;
+    auto cast = [&](const Vector3& direction, float reach, bool& side) {
+        return (racerAhead || MayMeetRacer(origin, direction, reach)) && RacerHit(origin, direction, reach, side, seen);
+    };
+    if (cast(kAngledRight.About(up) * forward, angleDistance, somethingRight)) avoidanceSteer = -push;
+    if (cast(kAngledLeft.About(up) * forward, angleDistance, somethingLeft)) avoidanceSteer = push;
+    if (cast(right, sidewayDistance, somethingRight)) avoidanceSteer = -push;
+    if (cast(-right, sidewayDistance, somethingLeft)) avoidanceSteer = push;
+}
+
+bool OpponentControl::MayMeetRacer(const Vector3& origin, const Vector3& direction, float reach) const {
+    return !skipIdleRays || reach_.MayReach(origin, direction, reach);
 }
 
 // Something in front only counts for backing up, once the stuck clock reaches

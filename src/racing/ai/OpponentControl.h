@@ -6,6 +6,7 @@
 #include "platform/runtime/Vector3.h"
 #include "racing/ai/AiState.h"
 #include "racing/ai/RiderTuning.h"
+#include "racing/ai/SensorReach.h"
 #include "racing/race/AiDifficulty.h"
 
 #include <array>
@@ -79,9 +80,15 @@ public:
     float overtakeCounter = 0;  ///< runtime: s
     bool overtakeNow = false, reverse = false;
     /// runtime: the centre ray saw something ahead, or, while the rider has been stuck long
-    /// enough for backing up to be near, any of the three forward rays did
+    /// enough for backing up to be near, any of the three forward rays did; short of that the
+    /// centre ray looks only while another racer may be within its reach
     bool somethingFront = false;
+    /// runtime: a ray on that side saw something; without a racer ahead those rays look only
+    /// while another racer may be within their reach
     bool somethingLeft = false, somethingRight = false;
+    /// Leaves out the rays whose answer can change nothing (same decisions, fewer rays);
+    /// false casts every ray, as a check.
+    bool skipIdleRays = true;
     bool brakezone = false;
 
     /// Sets the tuning of `_difficulty`; Custom keeps the template's own.
@@ -89,7 +96,8 @@ public:
     /// Writes the bike's inputs: motor 0..1, brake from a negative value, steer -1..1.
     void FeedInput(float motor, float brake, float steer);
     /// Casts the sensor rays (every 0.1 s once running): the two lateral forward ones only
-    /// while the rider is near backing up, when nothing is straight ahead.
+    /// while the rider is near backing up, when nothing is straight ahead; the others only
+    /// where what they may meet can matter (see skipIdleRays).
     void Sensors();
 
     /// Makes the race manager add and find this driver on opponents, and hand them their
@@ -127,11 +135,15 @@ private:
     void EnterNitroZone();
     void EndNitro();
     bool FrontMayMatter() const;
+    Transform* SenseAhead(const Vector3& origin);
+    void SenseSides(const Vector3& origin, bool racerAhead);
+    bool MayMeetRacer(const Vector3& origin, const Vector3& direction, float reach) const;
     bool RacerHit(const Vector3& origin, const Vector3& direction, float reach, bool& any, Transform*& racer) const;
 
     float Noise(Mathf::PerlinRow& row, float x) const;
 
     mutable Mathf::PerlinRow wanderNoise_, throttleNoise_;  // both along randomValue's row
+    SensorReach reach_;  // the other racers near this sweep's rays
     int progressNode_ = -1;  // the route node it was heading for when the progress clock last reset
     int nitroTriggersInside_ = 0;  // pieces of one zone overlap: one draw per zone
     float leftNitroAt_ = -1;

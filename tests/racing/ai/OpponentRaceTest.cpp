@@ -33,15 +33,22 @@ struct Finish {
 };
 
 // One lap of Harbour with 8 computer riders (the player's bike under the computer too).
-std::vector<Finish> RaceHarbour(unsigned seed, AiDifficulty difficulty = AiDifficulty::Hard) {
+// `skipIdleRays` off casts every sensor ray.
+std::vector<Finish> RaceHarbour(unsigned seed, AiDifficulty difficulty = AiDifficulty::Hard, bool skipIdleRays = true) {
     platform::testing::Sandbox sandbox;
     Resources::setRoot(REDLINE_ASSETS_DIR);
     Random::InitState(seed);
     std::vector<std::string> keys = BikeTemplates::Register();
     OpponentControl::Install();
-    RacerDrivers::player.add = [difficulty](GameObject& racer) -> Component* {
+    RacerDrivers::player.add = [difficulty, skipIdleRays](GameObject& racer) -> Component* {
         OpponentControl* driver = OpponentControl::AddTo(racer);
         driver->difficulty = difficulty;
+        driver->skipIdleRays = skipIdleRays;
+        return driver;
+    };
+    RacerDrivers::opponent.add = [skipIdleRays](GameObject& racer) -> Component* {
+        OpponentControl* driver = OpponentControl::AddTo(racer);
+        driver->skipIdleRays = skipIdleRays;
         return driver;
     };
     auto* layout = TrackBuilder::Build("Harbour", REDLINE_ASSETS_DIR)->GetComponent<TrackLayout>();
@@ -77,6 +84,14 @@ TEST(OpponentRace, EightRidersFinishALapOfHarbourTheSameWayForTheSameSeed) {
     ASSERT_EQ(first.size(), 8u);
     for (const Finish& f : first) EXPECT_LT(f.time, 70) << f.name;  // a 1.6 km lap, from a standing start
     EXPECT_EQ(RaceHarbour(11), first);
+}
+
+// The sensor rays a sweep leaves out could have changed nothing: the race is the same to the
+// last hundredth of every finish.
+TEST(OpponentRace, LeavingOutIdleSensorRaysLeavesTheRaceAsItWas) {
+    std::vector<Finish> all = RaceHarbour(12, AiDifficulty::Meduim, false);
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(RaceHarbour(12, AiDifficulty::Meduim, true), all);
 }
 
 // The middle of the field over a few seeded races: one rider's crash and respawn does not

@@ -1,0 +1,180 @@
+#include "racing/ai/SensorReach.h"
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Mathf.h"
+#include "platform/runtime/StaticState.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/Transform.h"
+#include "platform/runtime/World.h"
+#include "racing/progress/Statistics.h"
+
+#include <cmath>
+#include <cstdint>
+#include <typeinfo>
+
+namespace Tarvik {
+
+namespace {
+
+struct Racer {
+    Transform* root;
+    int bodySlot;  // the body's index among the root's components; -1: no bound
+};
+
+// The racers as a walk of the roots found them. The walk is costly and the roots rarely
+// change, so it is redone only when a root came, went or gained or lost a component.
+struct Registry {
+    struct Key {
+        Transform* root;
+        std::uint64_t id;
+        size_t components;
+    };
+    std::vector<Key> keys;
+    std::vector<Racer> racers;
+};
+
+Registry& Racers() {
+    static Registry registry;
+    return registry;
+}
+const bool registered = StaticState::Register([] { Racers() = {}; });
+
+bool Current(const Registry& registry) {
+    const auto& roots = World::roots();
+    if (roots.size() != registry.keys.size()) return false;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        const Registry::Key& key = registry.keys[i];
+        const GameObject* object = roots[i]->gameObject();
+        if (key.root != roots[i] || key.id != object->GetInstanceID() || key.components != object->components().size())
+            return false;
+    }
+    return true;
+}
+
+// A second body below the root would take colliders the root's body does not list.
+int BodySlot(const GameObject& root) {
+    if (root.GetComponentsInChildren<Rigidbody>(true).size() != 1) return -1;
+    const auto& components = root.components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (typeid(*components[i]) == typeid(Rigidbody)) return static_cast<int>(i);
+    return -1;
+}
+
+void Rebuild(Registry& registry) {
+    registry.keys.clear();
+    registry.racers.clear();
+    for (Transform* root : World::roots()) {
+        GameObject* object = root->gameObject();
+        registry.keys.push_back({root, object->GetInstanceID(), object->components().size()});
+        if (object->GetComponent<Statistics>()) registry.racers.push_back({root, BodySlot(*object)});
+    }
+}
+
+float LargestAxis(const Vector3& scale) {
+    return Mathf::Max(std::abs(scale.x), Mathf::Max(std::abs(scale.y), std::abs(scale.z)));
+}
+
+// The shape's centre in its object's space (m, before scale) and the farthest its surface lies
+// from there (m, at `scale`); false for a shape without a simple bound. A bike's box is asked
+// every sweep: its exact type is tried first.
+bool Extent(const Collider& collider, const Vector3& scale, Vector3& centre, float& extent) {
+    const BoxCollider* box = typeid(collider) == typeid(BoxCollider) ? static_cast<const BoxCollider*>(&collider)
+                                                                     : dynamic_cast<const BoxCollider*>(&collider);
+    if (box) {
+        centre = box->center();
+        extent = 0.5f * Vector3::Scale(box->size(), scale).magnitude();
+    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        centre = sphere->center();
+        extent = std::abs(sphere->radius()) * LargestAxis(scale);
+    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+        centre = capsule->center();
+        extent = (0.5f * std::abs(capsule->height()) + std::abs(capsule->radius())) * LargestAxis(scale);
+    } else {
+        return false;
+    }
+    return std::isfinite(extent);
+}
+
+// How far the collider's surface reaches from the body's centre of mass (m).
+bool Spread(const Collider& collider, const Transform& root, const Vector3& centerOfMass, float& spread) {
+    const Transform* at = collider.transform();
+    // On the root the scale is its own and the rotation common to both ends.
+    const bool onRoot = at == &root;
+    Vector3 local;
+    float extent;
+    if (!Extent(collider, onRoot ? root.localScale() : at->lossyScale(), local, extent)) return false;
+    const Vector3 offset = onRoot ? Vector3::Scale(local, root.localScale()) - centerOfMass
+                                  : at->TransformPoint(local) - (root.position() + root.rotation() * centerOfMass);
+    spread = offset.magnitude() + extent;
+    return true;
+}
+
+// A sphere round the racer's body at the pose the rays meet: Bullet's, which lags a transform
+// moved since the step (a respawn). False when the racer has no such bound.
+bool Bound(const Racer& racer, Vector3& centre, float& radius) {
+    const auto& components = racer.root->gameObject()->components();
+    if (racer.bodySlot < 0 || static_cast<size_t>(racer.bodySlot) >= components.size()) return false;
+    Component* slot = components[static_cast<size_t>(racer.bodySlot)].get();
+    if (typeid(*slot) != typeid(Rigidbody)) return false;
+    const auto* body = static_cast<const Rigidbody*>(slot);
+    // A body out of the world leaves its colliders standing alone.
+    if (!body->isActiveAndEnabled()) return false;
+    radius = 0;
+    bool trigger = false;
+    for (const Collider* collider : body->colliders()) {
+        float spread;
+        if (!Spread(*collider, *racer.root, body->centerOfMass(), spread)) return false;
+        radius = Mathf::Max(radius, spread);
+        trigger = trigger || collider->isTrigger();
+    }
+    // A body's trigger is placed before the step and left there: up to a step behind.
+    if (trigger) {
+        const float turn = body->angularVelocity().magnitude() * radius;
+        radius += 2 * (body->velocity().magnitude() + turn) * Time::fixedDeltaTime();
+    }
+    centre = body->worldCenterOfMass();
+    return std::isfinite(radius);
+}
+
+}  // namespace
+
+void SensorReach::Gather(const Transform& self, const Vector3& origin, float farthest) {
+    near_.clear();
+    anywhere_ = false;
+    // Settled as the rays will find them: a collider added since may have joined a body.
+    if (PhysicsWorld* world = PhysicsWorld::Existing()) world->Refresh();
+    Registry& registry = Racers();
+    if (!Current(registry)) Rebuild(registry);
+    const Transform* own = self.root();
+    const float margin = Margin(farthest);
+    for (const Racer& racer : registry.racers) {
+        if (racer.root == own) continue;
+        Near bound;
+        if (!Bound(racer, bound.centre, bound.radius)) {
+            anywhere_ = true;
+            continue;
+        }
+        const float within = farthest + bound.radius + margin;
+        if (!((bound.centre - origin).sqrMagnitude() > within * within)) near_.push_back(bound);
+    }
+}
+
+bool SensorReach::MayReach(const Vector3& origin, const Vector3& direction, float reach) const {
+    if (anywhere_) return true;
+    const float margin = Margin(reach);
+    for (const Near& racer : near_) {
+        const Vector3 toRacer = racer.centre - origin;
+        const float along = Mathf::Clamp(Vector3::Dot(toRacer, direction), 0.0f, Mathf::Max(reach, 0.0f));
+        const float within = racer.radius + margin;
+        // Written so that a NaN anywhere casts the ray.
+        if (!((toRacer - direction * along).sqrMagnitude() > within * within)) return true;
+    }
+    return false;
+}
+
+}  // namespace Tarvik

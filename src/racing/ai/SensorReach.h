@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/runtime/Vector3.h"
+
+#include <vector>
+
+class Transform;
+
+namespace Tarvik {
+
+/// Which other racers one rider's sensor rays may reach. A ray that can reach none of them
+/// meets only walls and the road, and those change no decision unless a racer is ahead or
+/// backing up is near. A racer is what the rays take for one: a root carrying a Statistics.
+/// Its bound is a sphere round its body where the physics last placed it, widened by a margin
+/// past Bullet's own ray slack; a racer whose colliders are not all on one body at its root
+/// has no bound and may be reached by every ray.
+class SensorReach {
+public:
+    /// Takes the racers other than `self`'s that may lie within `farthest` m of `origin`.
+    void Gather(const Transform& self, const Vector3& origin, float farthest);
+    /// Whether a ray from `origin` along the unit `direction` may meet a gathered racer within
+    /// `reach` m.
+    bool MayReach(const Vector3& origin, const Vector3& direction, float reach) const;
+    /// Whether any racer was gathered.
+    bool any() const { return anywhere_ || !near_.empty(); }
+
+    /// m added to every bound for a ray of `reach` m.
+    static float Margin(float reach) { return 1.0f + 0.1f * reach; }
+
+private:
+    struct Near {
+        Vector3 centre;
+        float radius;  // m
+    };
+    std::vector<Near> near_;
+    bool anywhere_ = false;  // a racer without a bound is in the race
+};
+
+}  // namespace Tarvik
