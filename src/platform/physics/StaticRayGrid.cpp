@@ -37,6 +37,7 @@ constexpr int kMostBoundsCells = 256;   // cells under a ray's bounds worth a lo
 // take the ray: m, and a share of the sizes in the sums. Far past their rounding.
 constexpr float kSureMargin = 1e-3f;
 constexpr float kSureShare = 1e-5f;
+constexpr float kOpenLine = 1e30f;  // a footprint line's c that no point is outside
 
 // Where the segment from→to crosses the triangle, as a fraction of its length, with the face
 // normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
@@ -122,15 +123,37 @@ int CellOf(float at, int count) {
 struct StaticRayGrid::Ray {
     btVector3 from, to, dir;
     float inverse[3];
+    // How far outside a footprint line both ends must be for the ray surely to pass it (m):
+    // far past the rounding of the line's sums at these distances from the origin.
+    float outside;
 #if defined(__SSE2__)
     __m128 from4, inverse4;  // the same, a lane an axis (the fourth lane unused)
 #endif
 
     Ray(const btVector3& f, const btVector3& t) : from(f), to(t), dir(t - f) {
         for (int a = 0; a < 3; ++a) inverse[a] = dir[a] != 0 ? 1.0f / dir[a] : kHugeInverse;
+        outside = -(kSlack + kOneCellShare * (std::fabs(f.x()) + std::fabs(f.z()) + std::fabs(t.x()) + std::fabs(t.z())));
 #if defined(__SSE2__)
         from4 = _mm_setr_ps(from.x(), from.y(), from.z(), 0);
         inverse4 = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0);
+#endif
+    }
+
+    // Whether both ends, so the whole ray, lie outside one of the footprint's lines seen from
+    // above: then no point of it comes near the triangle. A NaN passes nothing by.
+    bool Passes(const Footprint& outline) const {
+#if defined(__SSE2__)
+        const __m128 a = _mm_load_ps(outline.a), b = _mm_load_ps(outline.b), c = _mm_load_ps(outline.c);
+        const __m128 atFrom = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(from.x())), _mm_mul_ps(b, _mm_set1_ps(from.z()))), c);
+        const __m128 atTo = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(to.x())), _mm_mul_ps(b, _mm_set1_ps(to.z()))), c);
+        return _mm_movemask_ps(_mm_cmplt_ps(_mm_max_ps(atFrom, atTo), _mm_set1_ps(outside))) != 0;
+#else
+        for (int k = 0; k < 4; ++k) {
+            const float atFrom = outline.a[k] * from.x() + outline.b[k] * from.z() + outline.c[k];
+            const float atTo = outline.a[k] * to.x() + outline.b[k] * to.z() + outline.c[k];
+            if (atFrom < outside && atTo < outside) return true;
+        }
+        return false;
 #endif
     }
 
@@ -190,6 +213,7 @@ void StaticRayGrid::Clear() {
     entries_.clear();
     items_.clear();
     triangles_.clear();
+    footprints_.clear();
     itemStamp_.clear();
     wide_.clear();
     cellStart_.clear();
@@ -210,6 +234,7 @@ void StaticRayGrid::Build(const std::vector<btCollisionObject*>& objects) {
     for (const btCollisionObject* object : objects) items += ItemsOf(*object->getCollisionShape());
     items_.reserve(items);
     triangles_.reserve(items);
+    footprints_.reserve(items);
     for (size_t i = 0; i < objects.size(); ++i) {
         Entry& entry = entries_[i];
         entry.object = objects[i];
@@ -240,7 +265,7 @@ void StaticRayGrid::AddObject(int index) {
         low.setMin(leafLow);
         high.setMax(leafHigh);
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - kMargin, item.high[a] = high[a] + kMargin;
-        return AddItem(item, nullptr);
+        return AddItem(item, nullptr, nullptr, 0);
     }
     // Most meshes sit unmoved at the origin, where the frame's sums give back each finite
     // corner (a zero's sign aside, which the bounds lose).
@@ -261,14 +286,15 @@ void StaticRayGrid::AddObject(int index) {
         float margin = kMargin + kEdgeMargin * (high - low).length();
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - margin, item.high[a] = high[a] + margin;
         item.triangle = index;
-        AddItem(item, corners);
+        AddItem(item, corners, at, margin);
     };
     MeshBvh::EachTriangle(*static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface(), add);
 }
 
-void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
+void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin) {
     items_.push_back(item);
     items_.back().id = static_cast<std::uint32_t>(items_.size() - 1);
+    footprints_.push_back(Outline(world, margin));
     if (!triangle) {
         triangles_.push_back(Triangle{});
         return;
@@ -282,6 +308,31 @@ void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle) {
     sums.tolerance = sums.normal.length2() * btScalar(-0.0001);
     sums.unit = sums.normal;
     sums.unit.normalize();
+}
+
+// The footprint of the world triangle `at` (null for none: it passes everything), each line
+// moved out by `margin` (m), as far as a hit may lie outside the triangle. A line is left open
+// where the outline seen from above has no inside to tell it by (an edge or the whole seen
+// end on); worked in double, so the lines are as true as floats can hold them.
+StaticRayGrid::Footprint StaticRayGrid::Outline(const btVector3* at, float margin) {
+    Footprint outline;
+    for (int k = 0; k < 4; ++k) outline.a[k] = outline.b[k] = 0, outline.c[k] = kOpenLine;
+    if (!at || !Finite(at)) return outline;
+    double x[3], z[3];
+    for (int k = 0; k < 3; ++k) x[k] = at[k].x(), z[k] = at[k].z();
+    const double area = (x[1] - x[0]) * (z[2] - z[0]) - (z[1] - z[0]) * (x[2] - x[0]);  // twice, signed
+    if (!(area != 0) || !std::isfinite(area)) return outline;
+    const double turn = area > 0 ? 1 : -1;  // so each line's normal points inside
+    for (int k = 0; k < 3; ++k) {
+        const int next = (k + 1) % 3;
+        const double ex = x[next] - x[k], ez = z[next] - z[k], length = std::sqrt(ex * ex + ez * ez);
+        if (!(length > 0) || !std::isfinite(length)) continue;
+        const double a = -ez * turn / length, b = ex * turn / length;
+        outline.a[k] = static_cast<float>(a);
+        outline.b[k] = static_cast<float>(b);
+        outline.c[k] = static_cast<float>(-(a * x[k] + b * z[k]) + margin);
+    }
+    return outline;
 }
 
 // Counting sort of the items into the cells their bounds cover, entry by entry, so a cell's
@@ -797,6 +848,7 @@ void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay
                              btCollisionWorld::RayResultCallback& callback) {
     Entry& entry = entries_[item.entry];
     if (item.triangle < 0) return TestShape(entry, ray, broadphase, callback);
+    if (useFootprints_ && ray.Passes(footprints_[item.id])) return;
     if (entry.localStamp != stamp_) ToLocal(entry, ray);
     float fraction;
     btVector3 normal;

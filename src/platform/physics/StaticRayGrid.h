@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -76,7 +77,14 @@ public:
     /// The slot that remembers `kind`'s answers, -1 when too many kinds are in use.
     int KindSlot(const QueryKind& kind) {
         // Rays of one kind mostly come together (the wheels, then the sensors).
-        return lastKind_ >= 0 && kinds_[static_cast<size_t>(lastKind_)] == kind ? lastKind_ : FindKind(kind);
+        return lastKind_ >= 0 && SameKind(kinds_[static_cast<size_t>(lastKind_)], kind) ? lastKind_ : FindKind(kind);
+    }
+    /// Whether two kinds are the same, in two word compares rather than a call to memcmp.
+    static bool SameKind(const QueryKind& a, const QueryKind& b) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, a.data(), sizeof x);
+        std::memcpy(y, b.data(), sizeof y);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
     /// Forgets every remembered answer (something they depend on changed).
     void ForgetAnswers();
@@ -104,6 +112,9 @@ public:
     /// leaf taken as offered, and a query whose cells hold nothing it takes ended at once.
     void setShortcuts(bool value) { shortcuts_ = value; }
     bool shortcuts() const { return shortcuts_; }
+    /// Whether a triangle is first tried by its outline seen from above (true, the default):
+    /// a ray wholly outside it cannot hit it, and is spared the exact sums. The same hits.
+    void setFootprints(bool value) { useFootprints_ = value; }
     /// Offers every indexed object near the segment `from`→`to` (world, m) to `callback`:
     /// needsCollision first, then hits through addSingleResult as Bullet's rayTest does.
     void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback);
@@ -178,7 +189,9 @@ private:
     };
 
     void AddObject(int entry);
-    void AddItem(const Item& item, const btVector3* triangle);
+    struct Footprint;
+    void AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin);
+    static Footprint Outline(const btVector3* at, float margin);
     void Bin();
     void Fill(const std::vector<Span, Unfilled<Span>>& spans);
     void NextQuery();
@@ -220,6 +233,12 @@ private:
     std::vector<Entry> entries_;
     std::vector<Item> items_;
     std::vector<Triangle, Unfilled<Triangle>> triangles_;  // one per item (left empty for whole shapes)
+    // A triangle's outline seen from above: lane k is its edge k's line in x and z, at + b z + c
+    // the distance (m) inside it, less a margin; a line of zeros and a huge c passes everything.
+    struct alignas(16) Footprint {
+        float a[4], b[4], c[4];
+    };
+    std::vector<Footprint, Unfilled<Footprint>> footprints_;  // one per item, as triangles_
     std::vector<std::uint32_t> itemStamp_;
     std::vector<Item> wide_;  // items covering too many cells to bin
     struct Run {
@@ -244,4 +263,5 @@ private:
     bool exactBoxes_ = true;
     bool cellLists_ = true;
     bool shortcuts_ = true;
+    bool useFootprints_ = true;
 };

@@ -301,3 +301,79 @@ TEST(StaticRayGrid, ShortcutsGiveBulletsAnswersNearTheLeafsFaces) {
     EXPECT_GT(hits, 1000) << "the rays must meet the ground inside the leaf";
     EXPECT_GT(refused, 2000) << "and be refused over it outside";
 }
+
+namespace {
+// A nearest-hit ray that keeps every hit offered to it, in order.
+struct OfferedHits : LayerRay {
+    struct Offer {
+        const btCollisionObject* object;
+        int triangle;
+        float fraction;
+    };
+    std::vector<Offer> offers;
+    using LayerRay::LayerRay;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        offers.push_back({result.m_collisionObject,
+                          result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1, result.m_hitFraction});
+        return LayerRay::addSingleResult(result, normalInWorldSpace);
+    }
+};
+}  // namespace
+
+// Passing triangles by their outline seen from above must offer the callback the same hits,
+// in the same order and to the bit, as trying each one's exact sums, and meet what Bullet
+// meets: short rays down (straight and slanting) and long ones, by kind and without, through
+// the ground, boxes and a steep moved mesh whose outlines are thin.
+TEST(StaticRayGrid, FootprintsOfferTheExactSumsHits) {
+    LayeredScene scene;
+    BumpyGround wall;  // tipped up and moved into the scene
+    wall.world.removeCollisionObject(&wall.object);
+    wall.object.getWorldTransform().setBasis(btMatrix3x3(btQuaternion(btVector3(1, 0.2f, 0).normalized(), 1.3f)));
+    wall.object.getWorldTransform().setOrigin(btVector3(3, -0.5f, 9));
+    wall.object.setUserIndex(0);
+    scene.world.addCollisionObject(&wall.object);
+    scene.world.updateAabbs();
+    std::vector<btCollisionObject*> objects = scene.objects;
+    objects.push_back(&wall.object);
+    StaticRayGrid grid;
+    grid.setExactBoxes(false);
+    grid.Build(objects);
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> along(-1, 25), up(0.3f, 1.6f), lean(-0.3f, 0.3f), turn(0, 6.2832f);
+    int hits = 0, multiple = 0, wallHits = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const bool triggers = i % 2 == 1;
+        const int mask = i % 3 == 0 ? 0b1111 : 0b0101;
+        const int kind = i % 4 == 0 ? -1 : grid.KindSlot({mask, triggers, 0, 0});
+        btVector3 from(along(random), up(random), along(random));
+        if (i % 7 == 0) from = btVector3(std::round(from.x()), from.y(), std::round(from.z()));  // on the quads' corners
+        btVector3 dir(0, -1, 0);  // straight down: no move along x or z
+        if (i % 5 == 1) dir = btVector3(lean(random), -1, lean(random));
+        if (i % 5 == 2) dir = btVector3(std::cos(turn(random)) * 8, -0.5f, std::sin(turn(random)) * 8);
+        if (i % 5 == 3) dir = btVector3(0, -1, lean(random));
+        const btVector3 to = from + dir * (i % 5 == 2 ? 3.0f : 2.0f);
+        OfferedHits outlined(from, to, scene.layers, mask, triggers), exact(from, to, scene.layers, mask, triggers);
+        LayerRay bullet(from, to, scene.layers, mask, triggers);
+        StaticRayGrid::LazyBroadphaseRay first(from, to), second(from, to);
+        grid.setFootprints(true);
+        grid.RayTest(from, to, first, outlined, triggers, kind);
+        grid.setFootprints(false);
+        grid.RayTest(from, to, second, exact, triggers, kind);
+        scene.world.rayTest(from, to, bullet);
+        ASSERT_EQ(outlined.offers.size(), exact.offers.size()) << "ray " << i;
+        for (size_t k = 0; k < exact.offers.size(); ++k) {
+            EXPECT_EQ(outlined.offers[k].object, exact.offers[k].object) << "ray " << i << " offer " << k;
+            EXPECT_EQ(outlined.offers[k].triangle, exact.offers[k].triangle) << "ray " << i << " offer " << k;
+            EXPECT_TRUE(SameBits(outlined.offers[k].fraction, exact.offers[k].fraction)) << "ray " << i << " offer " << k;
+        }
+        ASSERT_EQ(outlined.m_collisionObject, bullet.m_collisionObject) << "ray " << i;
+        if (!bullet.hasHit()) continue;
+        ++hits;
+        multiple += exact.offers.size() > 1;
+        wallHits += bullet.m_collisionObject == &wall.object;
+        EXPECT_TRUE(SameBits(outlined.m_closestHitFraction, bullet.m_closestHitFraction)) << "ray " << i;
+    }
+    EXPECT_GT(hits, 1500) << "the rays must meet things";
+    EXPECT_GT(wallHits, 100) << "the steep mesh among them";
+    EXPECT_GT(multiple, 30) << "and some more than one, nearer after farther";
+}
