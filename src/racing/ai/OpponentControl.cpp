@@ -301,7 +301,7 @@ Routine OpponentControl::Overtake() {
             co_return;
         }
         // Move to the side away from the racer being passed.
-        avoidOffset = -overtakeStrength * SteerSide::Of(transform()->InverseTransformPoint(overtakeTarget->position()));
+        avoidOffset = -overtakeStrength * SteerSide::OfPoint(*transform(), overtakeTarget->position());
         co_await NextFrame{};
     }
 }
