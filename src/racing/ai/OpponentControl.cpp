@@ -16,6 +16,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 #include "platform/runtime/World.h"
+#include "racing/ai/BehindSide.h"
 #include "racing/ai/FixedTurn.h"
 #include "racing/ai/OpponentTemplate.h"
 #include "racing/ai/SteerSide.h"
@@ -44,10 +45,17 @@ constexpr float kPassedDistance = 5;    // m behind: the overtake is done
 constexpr float kLostDistance = 20;     // m away: the overtake is given up
 const FixedTurn kAngledRight{30}, kAngledLeft{-30};  // the angled rays, about the bike's up
 
-// The racer being passed may leave the race meanwhile; its memory goes with it.
-bool StillRacing(const Transform* racer) {
+// The racer being passed may leave the race meanwhile; its memory goes with it. It is looked
+// for first where it was last found (`hint`): roots seldom move.
+bool StillRacing(const Transform* racer, size_t& hint) {
+    if (!racer) return false;
     const auto& roots = World::roots();
-    return racer && std::find(roots.begin(), roots.end(), racer) != roots.end() && !racer->destroyed();
+    if (hint >= roots.size() || roots[hint] != racer) {
+        auto at = std::find(roots.begin(), roots.end(), racer);
+        if (at == roots.end()) return false;
+        hint = static_cast<size_t>(at - roots.begin());
+    }
+    return !racer->destroyed();
 }
 
 }  // namespace
@@ -287,13 +295,13 @@ void OpponentControl::StartOvertake(Transform* racer) {
 Routine OpponentControl::Overtake() {
     while (overtakeNow) {
         overtakeCounter += Time::deltaTime();
-        if (!StillRacing(overtakeTarget)) overtakeTarget = nullptr;
+        if (!StillRacing(overtakeTarget, overtakeRootHint_)) overtakeTarget = nullptr;
         if (!overtakeTarget || overtakeCounter > maxOvertakeTime || OvertakeOver()) {
             EndOvertake();
             co_return;
         }
         // Move to the side away from the racer being passed.
-        avoidOffset = -overtakeStrength * SteerSide::Of(transform()->InverseTransformPoint(overtakeTarget->position()));
+        avoidOffset = -overtakeStrength * SteerSide::OfPoint(*transform(), overtakeTarget->position());
         co_await NextFrame{};
     }
 }
@@ -303,7 +311,7 @@ bool OpponentControl::OvertakeOver() const {
     float distance = toOther.magnitude();
     // Whether it is behind only matters between the two distances.
     if (!(distance > kPassedDistance) || distance > kLostDistance) return distance > kLostDistance;
-    return Vector3::Angle(transform()->forward(), toOther) > 90;
+    return BehindSide::Of(transform()->forward(), toOther);
 }
 
 void OpponentControl::EndOvertake() {

@@ -147,6 +147,7 @@ private:
     int progressNode_ = -1;  // the route node it was heading for when the progress clock last reset
     int nitroTriggersInside_ = 0;  // pieces of one zone overlap: one draw per zone
     float leftNitroAt_ = -1;
+    size_t overtakeRootHint_ = 0;  // where among the roots the racer being passed was last found
 };
 
 }  // namespace Tarvik

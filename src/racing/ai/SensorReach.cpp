@@ -29,13 +29,13 @@ struct Racer {
 // The racers as a walk of the roots found them. The walk is costly and the roots rarely
 // change, so it is redone only when a root came, went or gained or lost a component.
 struct Registry {
-    struct Key {
-        Transform* root;
-        std::uint64_t id;
-        size_t components;
-    };
-    std::vector<Key> keys;
+    std::vector<Transform*> roots;
+    std::vector<const GameObject*> objects;  // the roots' objects
+    std::vector<size_t> components;          // how many each had
     std::vector<Racer> racers;
+    // The live objects, told apart by their count and newest id: see SameObjects.
+    size_t objectCount = 0;
+    std::uint64_t newestId = 0;
 };
 
 Registry& Racers() {
@@ -44,15 +44,21 @@ Registry& Racers() {
 }
 const bool registered = StaticState::Register([] { Racers() = {}; });
 
+std::uint64_t NewestId() {
+    const auto& objects = World::objects();
+    return objects.empty() ? 0 : objects.back()->GetInstanceID();
+}
+
+// Objects are listed in creation order and ids only grow, so while the newest one lives and
+// the count holds, no object came or went: a root seen at the same address is the same root.
+bool SameObjects(const Registry& registry) {
+    return World::objects().size() == registry.objectCount && NewestId() == registry.newestId;
+}
+
 bool Current(const Registry& registry) {
-    const auto& roots = World::roots();
-    if (roots.size() != registry.keys.size()) return false;
-    for (size_t i = 0; i < roots.size(); ++i) {
-        const Registry::Key& key = registry.keys[i];
-        const GameObject* object = roots[i]->gameObject();
-        if (key.root != roots[i] || key.id != object->GetInstanceID() || key.components != object->components().size())
-            return false;
-    }
+    if (!SameObjects(registry) || World::roots() != registry.roots) return false;
+    for (size_t i = 0; i < registry.objects.size(); ++i)
+        if (registry.objects[i]->components().size() != registry.components[i]) return false;
     return true;
 }
 
@@ -66,11 +72,16 @@ int BodySlot(const GameObject& root) {
 }
 
 void Rebuild(Registry& registry) {
-    registry.keys.clear();
+    registry.roots = World::roots();
+    registry.objects.clear();
+    registry.components.clear();
     registry.racers.clear();
+    registry.objectCount = World::objects().size();
+    registry.newestId = NewestId();
     for (Transform* root : World::roots()) {
         GameObject* object = root->gameObject();
-        registry.keys.push_back({root, object->GetInstanceID(), object->components().size()});
+        registry.objects.push_back(object);
+        registry.components.push_back(object->components().size());
         if (object->GetComponent<Statistics>()) registry.racers.push_back({root, BodySlot(*object)});
     }
 }

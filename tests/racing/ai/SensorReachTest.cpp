@@ -133,6 +133,38 @@ TEST_F(SensorReachTest, AWallBesideIsLookedAtOnlyWhenARacerIsAhead) {
     EXPECT_TRUE(ai->somethingRight);
 }
 
+// A root that becomes a racer between sweeps is looked for by the next one: one that gains a
+// racer's record, and one made where a plain object of as many components was just freed
+// (which the allocator tends to hand the same addresses).
+TEST_F(SensorReachTest, ARacerThatAppearsBetweenSweepsIsLookedFor) {
+    struct PlainPart : Component {};
+    MakeOpponent();
+    struct Case { const char* what; bool replace; };
+    for (const Case c : {Case{"gains a record", false}, Case{"made in a freed one's place", true}}) {
+        GameObject* plain = GameObject::Create("Plain");
+        plain->transform()->setPosition({2.3f, 0.05f, 0});
+        auto* box = plain->AddComponent<BoxCollider>();
+        box->setCenter({0, 0.88f, 0});
+        box->setSize({0.42f, 0.5f, 1.5f});
+        if (c.replace) plain->AddComponent<PlainPart>();
+        Steps(1);
+        EXPECT_FLOAT_EQ(BothSweeps(c.what).avoidance, 0) << c.what;
+        GameObject* racer = plain;
+        if (c.replace) {
+            Object::Destroy(plain);
+            Steps(1);
+            racer = OtherRacer({2.3f, 0.05f, 0});
+        } else {
+            plain->AddComponent<Tarvik::Statistics>();
+        }
+        Steps(1);
+        EXPECT_FLOAT_EQ(BothSweeps(c.what).avoidance, -kPush) << c.what;
+        Object::Destroy(racer);
+        Steps(1);
+        BothSweeps("gone");
+    }
+}
+
 // A racer the bounds cannot cover (colliders standing alone) keeps every ray cast.
 TEST_F(SensorReachTest, ARacerWithoutABodyKeepsEveryRay) {
     MakeOpponent();
