@@ -938,9 +938,10 @@ void PhysicsWorld::WidenBox(btVector3& low, btVector3& high, const btVector3& po
 // Each wheel's ray as Raycast would set it up, its body's group widened to take it in.
 void PhysicsWorld::AimWheels() {
     wheelGroups_.clear();
+    WheelCollider::RootAxes shared;  // nothing moves while the wheels aim
     for (WheelCollider* wheel : wheels_) {
         wheel->rayGroup_ = -1;
-        if (!wheel->AimRay()) continue;
+        if (!wheel->AimRay(shared)) continue;
         wheel->rayDir_ = (-wheel->rayUp_).normalized();
         wheel->rayReach_ = std::min(wheel->radius + wheel->suspensionDistance, kLongestRay);
         if (wheel->rayDir_ == Vector3::zero() || !(wheel->rayReach_ > 0)) continue;

@@ -117,11 +117,11 @@ float WheelCollider::Load(float travel, float closingSpeed) const {
     return std::max(0.0f, suspensionSpring.spring * (travel - rest) + suspensionSpring.damper * closingSpeed);
 }
 
-bool WheelCollider::AimRay() {
+bool WheelCollider::AimRay(RootAxes& shared) {
     aimed_ = body_ && isActiveAndEnabled();
     if (!aimed_) return false;
     const Transform* t = transform();
-    if (!FrameFromRoot(*t, center, rayOrigin_, rayUp_, rayTurn_)) {
+    if (!FrameFromRoot(*t, center, rayOrigin_, rayUp_, rayTurn_, shared)) {
         rayTurn_ = t->rotation();
         rayUp_ = t->up();
         rayOrigin_ = t->TransformPoint(center);
@@ -129,19 +129,35 @@ bool WheelCollider::AimRay() {
     return true;
 }
 
+bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
+                                  Quaternion& rotation) {
+    RootAxes alone;
+    return FrameFromRoot(mount, point, origin, up, rotation, alone);
+}
+
 // The mount's cached pose would be rebuilt for this alone every step, after the body moved;
 // a plain offset below the body's root is the root's pose composed as Transform composes it.
+// A bike's wheels share the root, so its axes are worked out for the first of them only.
 // Flattened: the link-time inliner otherwise leaves the quaternion products as calls here.
-[[gnu::flatten]] bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
-                                  Quaternion& rotation) {
+[[gnu::flatten]] bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin,
+                                                   Vector3& up, Quaternion& rotation, RootAxes& shared) {
     const Transform* root = mount.parent();
     if (!root || root->parent() || !Unturned(mount)) return false;
-    const Quaternion q = root->localRotation();
-    const Vector3 s = root->localScale();
-    rotation = q * Quaternion::identity();  // the mount's own turn, which is none to the bit
-    up = AxisY(rotation);
-    const Vector3 px = AxisX(q) * s.x, py = AxisY(q) * s.y, pz = AxisZ(q) * s.z;
-    const Vector3 at = Apply(px, py, pz, mount.localPosition()) + root->localPosition();
+    if (shared.root != root) {
+        const Quaternion q = root->localRotation();
+        const Vector3 s = root->localScale();
+        shared.rotation = q * Quaternion::identity();  // the mount's own turn, which is none to the bit
+        shared.up = AxisY(shared.rotation);
+        shared.x = AxisX(q) * s.x;
+        shared.y = AxisY(q) * s.y;
+        shared.z = AxisZ(q) * s.z;
+        shared.position = root->localPosition();
+        shared.root = root;
+    }
+    rotation = shared.rotation;
+    up = shared.up;
+    const Vector3 &px = shared.x, &py = shared.y, &pz = shared.z;
+    const Vector3 at = Apply(px, py, pz, mount.localPosition()) + shared.position;
     // A finite `at` has finite columns behind it: the centre's zeros times them add zeros, which
     // leave a number other than 0 as it is.
     if (IsZero(point) && FiniteNonZero(at.x) && FiniteNonZero(at.y) && FiniteNonZero(at.z)) {

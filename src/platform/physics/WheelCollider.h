@@ -63,6 +63,17 @@ public:
     static bool FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
                               Quaternion& rotation);
 
+    /// A root's turned and scaled axes, worked out once for every mount below it while it keeps still.
+    struct RootAxes {
+        const Transform* root = nullptr;  ///< whose axes these are; null for none yet
+        Quaternion rotation;
+        Vector3 up, x, y, z, position;
+    };
+    /// FrameFromRoot, with the root's axes taken from `shared` when it holds them and kept there
+    /// otherwise; the caller forgets them (root to null) once the root may have moved.
+    static bool FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
+                              Quaternion& rotation, RootAxes& shared);
+
     /// Joins the physics world (the wheel takes part from the next step).
     void OnEnable() override;
     /// Leaves the physics world at once.
@@ -75,8 +86,9 @@ private:
     void Detach();
     void Forget(const Collider* collider);
     void Forget(const Rigidbody* body);
-    /// Sets up this step's ground ray; false when the wheel casts none (no body, or disabled).
-    bool AimRay();
+    /// Sets up this step's ground ray, sharing root axes through `shared`; false when the wheel
+    /// casts none (no body, or disabled).
+    bool AimRay(RootAxes& shared);
     /// One fixed step of `seconds`, before Bullet's: suspension, tyre forces and spin, on
     /// what the aimed ray met (`ground`, null when nothing).
     void Simulate(float seconds, const RaycastHit* ground);

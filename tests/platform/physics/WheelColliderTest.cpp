@@ -326,6 +326,43 @@ TEST(WheelFrameTest, FromTheRootGivesTheTransformsBits) {
 }
 
 
+// Both wheels of a bike take the root's axes worked out for the first: each keeps its own
+// Transform's bits, and a mount below another root works the axes out anew.
+TEST(WheelFrameTest, SharedRootAxesGiveEachMountsBits) {
+    platform::testing::Sandbox sandbox;
+    GameObject* root = GameObject::Create("Body");
+    GameObject* other = GameObject::Create("Other");
+    Transform* front = GameObject::Create("Front", root->transform())->transform();
+    Transform* rear = GameObject::Create("Rear", root->transform())->transform();
+    Transform* elsewhere = GameObject::Create("Elsewhere", other->transform())->transform();
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> any(-3.0f, 3.0f);
+    auto pose = [&](GameObject* body, float scale) {
+        body->transform()->setPosition({any(random) * 100, any(random), any(random) * 100});
+        body->transform()->setRotation(Quaternion::Euler({any(random) * 60, any(random) * 60, any(random) * 60}));
+        body->transform()->setLocalScale({scale, 1, scale});
+    };
+    for (int i = 0; i < 2000; ++i) {
+        pose(root, i % 4 ? 1.0f : 1.5f);
+        pose(other, i % 3 ? 1.0f : 0.5f);
+        front->setLocalPosition({0, any(random), 0.7f});
+        rear->setLocalPosition({0, any(random), -0.7f});
+        elsewhere->setLocalPosition({any(random), any(random), any(random)});
+        const Vector3 center = i % 2 ? Vector3{} : Vector3{any(random), any(random), 0};
+        WheelCollider::RootAxes shared;
+        for (Transform* t : {front, rear, elsewhere, front}) {
+            Vector3 origin, up;
+            Quaternion rotation;
+            ASSERT_TRUE(WheelCollider::FrameFromRoot(*t, center, origin, up, rotation, shared));
+            EXPECT_EQ(shared.root, t->parent());
+            ASSERT_TRUE(SameBits(origin, t->TransformPoint(center))) << i;
+            ASSERT_TRUE(SameBits(up, t->up())) << i;
+            ASSERT_TRUE(SameBits(rotation, t->rotation())) << i;
+        }
+    }
+}
+
+
 // The wheel rays' box grows as btVector3's setMin and setMax grow it, zeros of either sign,
 // infinities and NaN on either side included.
 TEST(WheelFrameTest, WidenBoxGivesSetMinAndSetMaxsBits) {
