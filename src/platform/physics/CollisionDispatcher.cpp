@@ -248,12 +248,20 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
     }
     reach += mesh->getCollisionShape()->getMargin() + kSlack;
     const btVector3 grow(reach, reach, reach);
-    if (!ClearInside(algorithm, *body, *mesh, grow)) {
-        btVector3 low, high;
-        if (!ChildrenSettled(algorithm, *body, *mesh, low, high)) return false;
+    const Inside inside = ClearInside(algorithm, *body, *mesh, grow);
+    if (inside != Inside::Clear) {
         const auto* rigid = btRigidBody::upcast(body);
         const btVector3 motion = rigid ? rigid->getLinearVelocity() * info.m_timeStep : btVector3(0, 0, 0);
-        if (world_.BodyMayTouchMesh(*body, *mesh, low - grow, high + grow, motion)) return false;
+        // Settled in the mesh's bounds: the broadphase box, which holds the children's, may be
+        // found clear without working out the children's bounds, and the box found clear
+        // round it spares ClearInside's later steps more often than one round the children.
+        const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+        if (inside != Inside::Settled ||
+            world_.BodyMayTouchMesh(*body, *mesh, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow, motion, true)) {
+            btVector3 low, high;
+            if (!ChildrenSettled(algorithm, *body, *mesh, low, high)) return false;
+            if (world_.BodyMayTouchMesh(*body, *mesh, low - grow, high + grow, motion)) return false;
+        }
     }
     ++skipped_;
     return true;
@@ -263,19 +271,21 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
 // With those well inside the mesh's, each child's meet the mesh's, so Bullet's pass keeps every
 // child's algorithm when each has one; and a box remembered clear of the mesh that holds them
 // (widened by `grow`, m) holds the children's too, whose own bounds are then not needed.
-bool CollisionDispatcher::ClearInside(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
-                                      const btCollisionObject& mesh, const btVector3& grow) const {
+CollisionDispatcher::Inside CollisionDispatcher::ClearInside(const btCompoundCollisionAlgorithm& algorithm,
+                                                             const btCollisionObject& body, const btCollisionObject& mesh,
+                                                             const btVector3& grow) const {
     const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     const auto& compound = *static_cast<const btCompoundShape*>(body.getCollisionShape());
     const int children = compound.getNumChildShapes();
     if (!proxy || !body.isActive() || compound.getUpdateRevision() != CompoundPeek::Revision(algorithm) ||
         CompoundPeek::Children(algorithm) != children)
-        return false;
+        return Inside::Unknown;
     const btVector3 inside(kInside, kInside, kInside);
     btVector3 meshLow, meshHigh;
     PhysicsWorld::ShapeBounds(mesh, meshLow, meshHigh);
-    if (!Contains(meshLow + inside, meshHigh - inside, proxy->m_aabbMin, proxy->m_aabbMax)) return false;
+    if (!Contains(meshLow + inside, meshHigh - inside, proxy->m_aabbMin, proxy->m_aabbMax)) return Inside::Unknown;
     for (int i = 0; i < children; ++i)
-        if (!algorithm.getChildAlgorithm(i)) return false;
-    return world_.BodyClearOfMesh(body, mesh, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow);
+        if (!algorithm.getChildAlgorithm(i)) return Inside::Unknown;
+    return world_.BodyClearOfMesh(body, mesh, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow) ? Inside::Clear
+                                                                                               : Inside::Settled;
 }

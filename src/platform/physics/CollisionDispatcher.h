@@ -70,8 +70,11 @@ public:
 private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool Skips(btBroadphasePair& pair, const btDispatcherInfo& info);
-    bool ClearInside(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
-                     const btCollisionObject& mesh, const btVector3& grow) const;
+    /// What ClearInside knows of a body–mesh pair: nothing, every child's algorithm kept by
+    /// Bullet's pass, or that and the broadphase box (widened) in a box remembered clear.
+    enum class Inside { Unknown, Settled, Clear };
+    Inside ClearInside(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                       const btCollisionObject& mesh, const btVector3& grow) const;
     bool AnswerTrigger(btBroadphasePair& pair, const btDispatcherInfo& info);
     bool Touches(const btCollisionObject& body, const btCollisionObject& trigger);
     bool Settled(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,

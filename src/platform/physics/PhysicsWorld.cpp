@@ -186,25 +186,29 @@ bool PhysicsWorld::BodyClearOfMesh(const btCollisionObject& body, const btCollis
 }
 
 // A box a few steps ahead of the body, found clear of the mesh, spares the next steps' walks.
+// A box that was not found clear keeps the mesh's remembered one, which still holds.
 bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
-                                    const btVector3& high, const btVector3& motion) {
+                                    const btVector3& high, const btVector3& motion, bool aheadOnly) {
     const int entry = GridEntryOf(mesh);
     if (entry < 0) return true;
-    if (!fastStep_ || body.getUserIndex2() != kBodyObject) return staticRays_.MayOverlap(entry, low, high);
+    if (!fastStep_ || body.getUserIndex2() != kBodyObject)
+        return aheadOnly || staticRays_.MayOverlap(entry, low, high);
     auto& owner = *static_cast<Rigidbody*>(body.getUserPointer());
-    if (BodyClearOfMesh(body, mesh, low, high)) return false;
+    if (!aheadOnly && BodyClearOfMesh(body, mesh, low, high)) return false;
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack), needLow = low - slack, needHigh = high + slack;
-    const btVector3 aside(kClearAside, kClearAbove, kClearAside), ahead = motion * kClearSteps;
+    // Twice a sweep's steps ahead: a body's box round a mesh is renewed half as often, and one
+    // that meets the mesh costs no more than a look at the body's own box.
+    constexpr float kSteps = 2 * kClearSteps;
+    const btVector3 aside(kClearAside, kClearAbove, kClearAside), ahead = motion * kSteps;
     btVector3 clearLow = needLow - aside, clearHigh = needHigh + aside;
     clearLow.setMin(needLow - aside + ahead);
     clearHigh.setMax(needHigh + aside + ahead);
+    if (staticRays_.MayOverlap(entry, clearLow, clearHigh)) return aheadOnly || staticRays_.MayOverlap(entry, low, high);
     Rigidbody::MeshClear* slot = nullptr;
     for (Rigidbody::MeshClear& clear : owner.meshClears_)
         if (clear.mesh == &mesh) slot = &clear;
     if (!slot) slot = &owner.meshClears_[owner.meshClearNext_++ % owner.meshClears_.size()];
     slot->mesh = &mesh;
-    slot->version = 0;
-    if (staticRays_.MayOverlap(entry, clearLow, clearHigh)) return staticRays_.MayOverlap(entry, low, high);
     slot->low = FromBullet(clearLow);
     slot->high = FromBullet(clearHigh);
     slot->version = gridVersion_;

@@ -100,8 +100,10 @@ public:
     /// MeshMayTouch for `mesh` and the box `low`..`high` (m) round the body `body`, which moves by
     /// `motion` (m) a step: with fastStep, a box a few steps ahead found clear is remembered
     /// (one mesh a body), and the boxes of the next steps inside it need no look at the grid.
+    /// With `aheadOnly`, the box is known to lie outside the remembered one, and true is
+    /// answered (without a look at the box itself) when the box ahead is not clear.
     bool BodyMayTouchMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,
-                          const btVector3& high, const btVector3& motion);
+                          const btVector3& high, const btVector3& motion, bool aheadOnly = false);
     /// Whether the box `low`..`high` (m) lies in the box remembered clear of `mesh` for the body
     /// `body` (see BodyMayTouchMesh): then nothing of the mesh comes near it.
     bool BodyClearOfMesh(const btCollisionObject& body, const btCollisionObject& mesh, const btVector3& low,

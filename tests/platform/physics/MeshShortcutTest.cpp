@@ -109,6 +109,22 @@ protected:
         run.skipped = PhysicsWorld::Instance().skippedPairs();
         return run;
     }
+
+    // A box flying fast without gravity, low over the hills and sinking slowly onto them.
+    Outcome Skim(bool fast) {
+        StaticState::ResetAll();
+        log.clear();
+        PhysicsWorld::Instance().setFastContacts(fast);
+        MakeHills(20);
+        Rigidbody* skimmer = Logged(MakeBox({4, 1.25f, -15}, 2, {1, 1, 2}, "Skimmer"));
+        skimmer->setUseGravity(false);
+        skimmer->setVelocity({0, -0.6f, 15});
+        Outcome run;
+        run.poses = PosesOverSteps({skimmer}, 80);
+        run.enters = log;
+        run.skipped = PhysicsWorld::Instance().skippedPairs();
+        return run;
+    }
 };
 }  // namespace
 
@@ -128,4 +144,18 @@ TEST_F(MeshShortcutTest, SkippingFarMeshesKeepsEveryContactAndPose) {
         for (const std::string& line : fast.enters) hits += line.find(std::string(" ") + who + " hits") != std::string::npos;
         EXPECT_GE(hits, std::string(who) == "Bouncing" ? 2 : 1) << who;
     }
+}
+
+// A body skimming the hills fast renews its box clear of them every few steps while it sinks
+// onto a crest: each step must match Bullet's, and the crest must be met.
+TEST_F(MeshShortcutTest, SkimmingBodyMeetsTheHillsAsBulletDoes) {
+    Outcome bullet = Skim(false);
+    Outcome fast = Skim(true);
+    EXPECT_GT(fast.skipped, 40);
+    ASSERT_EQ(fast.poses.size(), bullet.poses.size());
+    for (size_t i = 0; i < fast.poses.size(); ++i)
+        ASSERT_EQ(fast.poses[i], bullet.poses[i]) << "value " << i % 7 << " after step " << i / 7;
+    EXPECT_EQ(fast.enters, bullet.enters);
+    ASSERT_FALSE(fast.enters.empty());
+    EXPECT_NE(fast.enters.front().find("Skimmer hits Hills"), std::string::npos) << fast.enters.front();
 }
