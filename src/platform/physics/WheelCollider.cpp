@@ -129,12 +129,6 @@ bool WheelCollider::AimRay(RootAxes& shared) {
     return true;
 }
 
-bool WheelCollider::FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
-                                  Quaternion& rotation) {
-    RootAxes alone;
-    return FrameFromRoot(mount, point, origin, up, rotation, alone);
-}
-
 // The mount's cached pose would be rebuilt for this alone every step, after the body moved;
 // a plain offset below the body's root is the root's pose composed as Transform composes it.
 // A bike's wheels share the root, so its axes are worked out for the first of them only.

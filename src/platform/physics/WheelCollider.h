@@ -57,20 +57,17 @@ public:
     /// to the bit; the visible wheel's spin angle.
     static float WrapSpinAngle(float degrees);
 
-    /// The world point (m) `point` of `mount`'s space, `mount`'s world up and world rotation, as
-    /// its Transform gives them, to the bit; false (outputs untouched) unless `mount` sits
-    /// unturned and unscaled right below a root.
-    static bool FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
-                              Quaternion& rotation);
-
     /// A root's turned and scaled axes, worked out once for every mount below it while it keeps still.
     struct RootAxes {
         const Transform* root = nullptr;  ///< whose axes these are; null for none yet
         Quaternion rotation;
         Vector3 up, x, y, z, position;
     };
-    /// FrameFromRoot, with the root's axes taken from `shared` when it holds them and kept there
-    /// otherwise; the caller forgets them (root to null) once the root may have moved.
+    /// The world point (m) `point` of `mount`'s space, `mount`'s world up and world rotation, as
+    /// its Transform gives them, to the bit; false (outputs untouched) unless `mount` sits
+    /// unturned and unscaled right below a root. The root's axes are taken from `shared` when it
+    /// holds them and kept there otherwise; the caller forgets them (root to null) once the root
+    /// may have moved.
     static bool FrameFromRoot(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up,
                               Quaternion& rotation, RootAxes& shared);
 

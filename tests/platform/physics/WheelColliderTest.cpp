@@ -279,6 +279,11 @@ TEST(WheelSpinAngleTest, WrapGivesFmodsBits) {
 namespace {
 bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// One mount's frame, with no root axes shared from an earlier mount.
+bool FrameAlone(const Transform& mount, const Vector3& point, Vector3& origin, Vector3& up, Quaternion& rotation) {
+    WheelCollider::RootAxes alone;
+    return WheelCollider::FrameFromRoot(mount, point, origin, up, rotation, alone);
+}
 }  // namespace
 
 // The wheel's frame worked out from the root must be the mount's Transform's, bit for bit, for
@@ -307,7 +312,7 @@ TEST(WheelFrameTest, FromTheRootGivesTheTransformsBits) {
                                : Vector3{pick(), any(random), -0.0f};
         Vector3 origin, up;
         Quaternion rotation;
-        ASSERT_TRUE(WheelCollider::FrameFromRoot(*t, center, origin, up, rotation));
+        ASSERT_TRUE(FrameAlone(*t, center, origin, up, rotation));
         ASSERT_TRUE(SameBits(origin, t->TransformPoint(center))) << i;
         ASSERT_TRUE(SameBits(up, t->up())) << i;
         ASSERT_TRUE(SameBits(rotation, t->rotation())) << i;
@@ -315,14 +320,14 @@ TEST(WheelFrameTest, FromTheRootGivesTheTransformsBits) {
     Vector3 origin, up;
     Quaternion rotation;
     t->setLocalRotation(Quaternion::AngleAxis(5, Vector3::up()));
-    EXPECT_FALSE(WheelCollider::FrameFromRoot(*t, {}, origin, up, rotation));
+    EXPECT_FALSE(FrameAlone(*t, {}, origin, up, rotation));
     t->setLocalRotation(Quaternion::identity());
     t->setLocalScale({1, 1, 1.01f});
-    EXPECT_FALSE(WheelCollider::FrameFromRoot(*t, {}, origin, up, rotation));
+    EXPECT_FALSE(FrameAlone(*t, {}, origin, up, rotation));
     t->setLocalScale(Vector3::one());
     GameObject* deeper = GameObject::Create("Deeper", t);
-    EXPECT_FALSE(WheelCollider::FrameFromRoot(*deeper->transform(), {}, origin, up, rotation));
-    EXPECT_FALSE(WheelCollider::FrameFromRoot(*root->transform(), {}, origin, up, rotation));
+    EXPECT_FALSE(FrameAlone(*deeper->transform(), {}, origin, up, rotation));
+    EXPECT_FALSE(FrameAlone(*root->transform(), {}, origin, up, rotation));
 }
 
 
