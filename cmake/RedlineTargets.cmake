@@ -1,6 +1,11 @@
 # Warnings and sanitizers for our own targets only.
 function(redline_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # We read no errno and trap on no floating-point flag: knowing so, the compiler inlines square
+  # roots whole and picks branch-free selects, with the same results (the link repeats it for
+  # link-time optimisation).
+  target_compile_options(${target} PRIVATE -fno-math-errno -fno-trapping-math)
+  target_link_options(${target} PRIVATE -fno-math-errno -fno-trapping-math)
   if(REDLINE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
