@@ -4,6 +4,8 @@
 #include "platform/runtime/Vector3.h"
 #include "racing/progress/RoutePoint.h"
 
+#include <cstdint>
+
 class Transform;
 
 namespace Tarvik {
@@ -37,10 +39,18 @@ public:
 
 private:
     void FollowRoute(float seconds);
+    RoutePoint ProgressRoutePoint();
     void UpdateCompletion();
 
     // Route segments of the last look-ups, where the next ones start searching.
     int targetSegment_ = -1, aheadSegment_ = -1, progressSegment_ = -1;
+    // The progress point stands still for a frame or more at a time: its last look-up, kept.
+    struct KeptPoint {
+        std::uint32_t distanceBits = 0;
+        const WaypointCircuit* circuit = nullptr;
+        unsigned revision = 0;
+        RoutePoint point;
+    } kept_;
 };
 
 }  // namespace Tarvik

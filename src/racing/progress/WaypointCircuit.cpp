@@ -47,6 +47,7 @@ void WaypointCircuit::CachePositionsAndDistances() {
     distances.clear();
     numPoints = 0;
     length_ = 0;
+    revision_ = ++lastRevision_;
     if (n < 2) return;
     float accumulated = 0;
     for (int k = 0; k <= n; ++k) {
@@ -62,11 +63,6 @@ void WaypointCircuit::CachePositionsAndDistances() {
         segments_.push_back(SegmentTerms(points[static_cast<size_t>(p0n)], points[static_cast<size_t>(p1n)],
                                          points[static_cast<size_t>(p2n)], points[static_cast<size_t>(p3n)]));
     }
-}
-
-float WaypointCircuit::Length() {
-    if (length_ == 0 && !distances.empty()) length_ = distances.back();
-    return length_;
 }
 
 Vector3 WaypointCircuit::GetRoutePosition(float dist) {
@@ -110,11 +106,15 @@ void WaypointCircuit::SegmentNodes(int point) {
     p3n = point + 1 >= n ? point + 1 - n : point + 1;
 }
 
+inline Vector3 WaypointCircuit::PositionInSegment(float dist, int point, float start) {
+    i = Mathf::InverseLerp(start, distances[static_cast<size_t>(point)], dist);
+    return CatmullRom(segments_[static_cast<size_t>(point)], i);
+}
+
 Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
     // The stretch's terms are cached: of its four nodes only the start's index is wanted here.
     p1n = point >= 1 ? point - 1 : point - 1 + numPoints;
-    i = Mathf::InverseLerp(distances[static_cast<size_t>(p1n)], distances[static_cast<size_t>(point)], dist);
-    return CatmullRom(segments_[static_cast<size_t>(point)], i);
+    return PositionInSegment(dist, point, distances[static_cast<size_t>(p1n)]);
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
@@ -134,7 +134,9 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
     // Nearly always `further` lies in the same stretch: past `here`, not past its end.
     bool same = further >= here && (hint == numPoints || distances[static_cast<size_t>(hint)] >= further);
     Vector3 p1 = PositionInSegment(here, hint);
-    Vector3 p2 = PositionInSegment(further, same ? hint : SegmentFrom(further, hint));
+    // The same stretch starts where it did for `here` (p1n as that look-up left it).
+    Vector3 p2 = same ? PositionInSegment(further, hint, distances[static_cast<size_t>(p1n)])
+                      : PositionInSegment(further, SegmentFrom(further, hint));
     return {p1, (p2 - p1).normalized()};
 }
 
