@@ -5,6 +5,7 @@
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
+#include "racing/progress/RouteHeading.h"
 #include "racing/progress/Statistics.h"
 #include "racing/progress/WaypointCircuit.h"
 #include "racing/race/RaceManager.h"
@@ -60,7 +61,7 @@ void ProgressTracker::FollowRoute(float seconds) {
                                                   targetSegment_));
     Vector3 ahead = circuit->GetRoutePoint(progressDistance + lookAheadForSpeedOffset +
                                            lookAheadForSpeedFactor * speed, aheadSegment_).direction;
-    if (ahead.sqrMagnitude() > 0) target->setRotation(Quaternion::LookRotation(ahead));
+    if (ahead.sqrMagnitude() > 0) target->setRotation(RouteHeading::Along(ahead));
     RoutePoint point = ProgressRoutePoint();
     Vector3 delta = point.position - position;
     float along = Vector3::Dot(delta, point.direction);
