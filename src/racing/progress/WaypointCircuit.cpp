@@ -70,17 +70,9 @@ Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     return GetRoutePosition(dist, hint);
 }
 
-Vector3 WaypointCircuit::GetRoutePosition(float dist, int& hint) {
-    float length = Length();
-    if (length <= 0) return points.empty() ? Vector3() : points.front();
-    dist = InLap(dist, length);
-    hint = SegmentFrom(dist, hint);
-    return PositionInSegment(dist, hint);
-}
-
 // The first cached point not short of `dist` (among the first n), exactly as a bisection would
 // find it; a racer moves a few metres a frame, so the point of its last call is nearly always it.
-int WaypointCircuit::SegmentFrom(float dist, int hint) const {
+inline int WaypointCircuit::SegmentFrom(float dist, int hint) const {
     int n = numPoints;
     auto fits = [&](int point) {
         return (point == 0 || distances[static_cast<size_t>(point - 1)] < dist) &&
@@ -111,10 +103,18 @@ inline Vector3 WaypointCircuit::PositionInSegment(float dist, int point, float s
     return CatmullRom(segments_[static_cast<size_t>(point)], i);
 }
 
-Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
+inline Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
     // The stretch's terms are cached: of its four nodes only the start's index is wanted here.
     p1n = point >= 1 ? point - 1 : point - 1 + numPoints;
     return PositionInSegment(dist, point, distances[static_cast<size_t>(p1n)]);
+}
+
+Vector3 WaypointCircuit::GetRoutePosition(float dist, int& hint) {
+    float length = Length();
+    if (length <= 0) return points.empty() ? Vector3() : points.front();
+    dist = InLap(dist, length);
+    hint = SegmentFrom(dist, hint);
+    return PositionInSegment(dist, hint);
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
