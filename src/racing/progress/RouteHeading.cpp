@@ -5,9 +5,9 @@
 namespace Tarvik {
 
 namespace {
-// The general rotation's steps with the up vector known: the same operations in the same
-// order (the multiplications by zero stay, as they decide the signs of zeros), so the
-// compiler folds only what is exact.
+// The general rotation from its matrix's columns, step for step; here it inlines with the up
+// vector known, and the compiler folds only what is exact (multiplications by zero stay, as
+// they decide the signs of zeros).
 Quaternion FromColumns(Vector3 r, Vector3 u, Vector3 f) {
     float trace = r.x + u.y + f.z;
     Quaternion q;
