@@ -10,8 +10,6 @@
 #include "racing/progress/WaypointCircuit.h"
 #include "racing/race/RaceManager.h"
 
-#include <bit>
-
 namespace Tarvik {
 
 namespace {
@@ -62,20 +60,12 @@ void ProgressTracker::FollowRoute(float seconds) {
     Vector3 ahead = circuit->GetRoutePoint(progressDistance + lookAheadForSpeedOffset +
                                            lookAheadForSpeedFactor * speed, aheadSegment_).direction;
     if (ahead.sqrMagnitude() > 0) target->setRotation(RouteHeading::Along(ahead));
-    RoutePoint point = ProgressRoutePoint();
+    RoutePoint point = keptProgress_.At(*circuit, progressDistance, progressSegment_);
     Vector3 delta = point.position - position;
     float along = Vector3::Dot(delta, point.direction);
     if (along < 0) progressDistance += delta.magnitude() * 0.5f;
     if (along > kFallBehind) progressDistance -= delta.magnitude() * 0.5f;
     lastPosition = position;
-}
-
-RoutePoint ProgressTracker::ProgressRoutePoint() {
-    // Compared by bits: +0 and -0 are equal yet wrap differently.
-    auto bits = std::bit_cast<std::uint32_t>(progressDistance);
-    if (kept_.circuit != circuit || kept_.revision != circuit->revision() || kept_.distanceBits != bits)
-        kept_ = {bits, circuit, circuit->revision(), circuit->GetRoutePoint(progressDistance, progressSegment_)};
-    return kept_.point;
 }
 
 void ProgressTracker::UpdateCompletion() {

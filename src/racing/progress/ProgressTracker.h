@@ -2,9 +2,8 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Vector3.h"
+#include "racing/progress/KeptRoutePoint.h"
 #include "racing/progress/RoutePoint.h"
-
-#include <cstdint>
 
 class Transform;
 
@@ -39,18 +38,11 @@ public:
 
 private:
     void FollowRoute(float seconds);
-    RoutePoint ProgressRoutePoint();
     void UpdateCompletion();
 
     // Route segments of the last look-ups, where the next ones start searching.
     int targetSegment_ = -1, aheadSegment_ = -1, progressSegment_ = -1;
-    // The progress point stands still for a frame or more at a time: its last look-up, kept.
-    struct KeptPoint {
-        std::uint32_t distanceBits = 0;
-        const WaypointCircuit* circuit = nullptr;
-        unsigned revision = 0;
-        RoutePoint point;
-    } kept_;
+    KeptRoutePoint keptProgress_;
 };
 
 }  // namespace Tarvik
