@@ -5,6 +5,7 @@
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
+#include "racing/progress/RouteHeading.h"
 #include "racing/progress/Statistics.h"
 #include "racing/progress/WaypointCircuit.h"
 #include "racing/race/RaceManager.h"
@@ -58,8 +59,8 @@ void ProgressTracker::FollowRoute(float seconds) {
                                                   targetSegment_));
     Vector3 ahead = circuit->GetRoutePoint(progressDistance + lookAheadForSpeedOffset +
                                            lookAheadForSpeedFactor * speed, aheadSegment_).direction;
-    if (ahead.sqrMagnitude() > 0) target->setRotation(Quaternion::LookRotation(ahead));
-    RoutePoint point = circuit->GetRoutePoint(progressDistance, progressSegment_);
+    if (ahead.sqrMagnitude() > 0) target->setRotation(RouteHeading::Along(ahead));
+    RoutePoint point = keptProgress_.At(*circuit, progressDistance, progressSegment_);
     Vector3 delta = point.position - position;
     float along = Vector3::Dot(delta, point.direction);
     if (along < 0) progressDistance += delta.magnitude() * 0.5f;

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Vector3.h"
+#include "racing/progress/KeptRoutePoint.h"
 #include "racing/progress/RoutePoint.h"
 
 class Transform;
@@ -41,6 +42,7 @@ private:
 
     // Route segments of the last look-ups, where the next ones start searching.
     int targetSegment_ = -1, aheadSegment_ = -1, progressSegment_ = -1;
+    KeptRoutePoint keptProgress_;
 };
 
 }  // namespace Tarvik

@@ -71,6 +71,7 @@ void Statistics::SetupRoute() {
     RaceManager* race = RaceManager::instance;
     path = race->pathContainer ? RouteNodes::Of(*race->pathContainer) : std::vector<Transform*>{};
     passednodes.assign(path.size(), false);
+    KeepNodePositions();
     lastPassedNode = path.empty() ? nullptr : path.front();
     checkpoints.clear();
     if (race->checkpointContainer) {
@@ -90,10 +91,16 @@ void Statistics::Update() {
     CheckRespawn(seconds);
 }
 
+void Statistics::KeepNodePositions() {
+    nodePositions_.clear();
+    for (const Transform* node : path) nodePositions_.push_back(node->position());
+}
+
 void Statistics::RegisterNodes() {
     if (path.empty() || !target) return;
+    if (nodePositions_.size() != path.size()) KeepNodePositions();  // a route handed in from outside
     auto index = static_cast<size_t>(currentNodeNumber);
-    if (Vector3::Distance(target->position(), path[index]->position()) <= registerDistance) {
+    if (Vector3::Distance(target->position(), nodePositions_[index]) <= registerDistance) {
         passednodes[index] = true;
         lastPassedNode = index == 0 ? path.back() : path[index - 1];
         ++currentNodeNumber;

@@ -82,6 +82,7 @@ public:
 private:
     bool racing() const { return !finishedRace && !knockedOut; }
     void SetupRoute();
+    void KeepNodePositions();
     void RegisterNodes();
     void RunClocks(float seconds);
     void CheckWrongWay(float seconds);
@@ -91,6 +92,8 @@ private:
     void StoreBestLap(float seconds) const;
     void PassSpeedTrap();
     float lapStartTime_ = 0;
+    // The route's nodes stand still through a race: their world positions, read once.
+    std::vector<Vector3> nodePositions_;
     // The clocks' texts, written when read after their clock moved: most racers' are never shown.
     struct ClockText {
         std::string text;

@@ -47,6 +47,7 @@ void WaypointCircuit::CachePositionsAndDistances() {
     distances.clear();
     numPoints = 0;
     length_ = 0;
+    revision_ = ++lastRevision_;
     if (n < 2) return;
     float accumulated = 0;
     for (int k = 0; k <= n; ++k) {
@@ -64,27 +65,14 @@ void WaypointCircuit::CachePositionsAndDistances() {
     }
 }
 
-float WaypointCircuit::Length() {
-    if (length_ == 0 && !distances.empty()) length_ = distances.back();
-    return length_;
-}
-
 Vector3 WaypointCircuit::GetRoutePosition(float dist) {
     int hint = -1;
     return GetRoutePosition(dist, hint);
 }
 
-Vector3 WaypointCircuit::GetRoutePosition(float dist, int& hint) {
-    float length = Length();
-    if (length <= 0) return points.empty() ? Vector3() : points.front();
-    dist = InLap(dist, length);
-    hint = SegmentFrom(dist, hint);
-    return PositionInSegment(dist, hint);
-}
-
 // The first cached point not short of `dist` (among the first n), exactly as a bisection would
 // find it; a racer moves a few metres a frame, so the point of its last call is nearly always it.
-int WaypointCircuit::SegmentFrom(float dist, int hint) const {
+inline int WaypointCircuit::SegmentFrom(float dist, int hint) const {
     int n = numPoints;
     auto fits = [&](int point) {
         return (point == 0 || distances[static_cast<size_t>(point - 1)] < dist) &&
@@ -110,11 +98,23 @@ void WaypointCircuit::SegmentNodes(int point) {
     p3n = point + 1 >= n ? point + 1 - n : point + 1;
 }
 
-Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
+inline Vector3 WaypointCircuit::PositionInSegment(float dist, int point, float start) {
+    i = Mathf::InverseLerp(start, distances[static_cast<size_t>(point)], dist);
+    return CatmullRom(segments_[static_cast<size_t>(point)], i);
+}
+
+inline Vector3 WaypointCircuit::PositionInSegment(float dist, int point) {
     // The stretch's terms are cached: of its four nodes only the start's index is wanted here.
     p1n = point >= 1 ? point - 1 : point - 1 + numPoints;
-    i = Mathf::InverseLerp(distances[static_cast<size_t>(p1n)], distances[static_cast<size_t>(point)], dist);
-    return CatmullRom(segments_[static_cast<size_t>(point)], i);
+    return PositionInSegment(dist, point, distances[static_cast<size_t>(p1n)]);
+}
+
+Vector3 WaypointCircuit::GetRoutePosition(float dist, int& hint) {
+    float length = Length();
+    if (length <= 0) return points.empty() ? Vector3() : points.front();
+    dist = InLap(dist, length);
+    hint = SegmentFrom(dist, hint);
+    return PositionInSegment(dist, hint);
 }
 
 RoutePoint WaypointCircuit::GetRoutePoint(float dist) {
@@ -134,7 +134,9 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
     // Nearly always `further` lies in the same stretch: past `here`, not past its end.
     bool same = further >= here && (hint == numPoints || distances[static_cast<size_t>(hint)] >= further);
     Vector3 p1 = PositionInSegment(here, hint);
-    Vector3 p2 = PositionInSegment(further, same ? hint : SegmentFrom(further, hint));
+    // The same stretch starts where it did for `here` (p1n as that look-up left it).
+    Vector3 p2 = same ? PositionInSegment(further, hint, distances[static_cast<size_t>(p1n)])
+                      : PositionInSegment(further, SegmentFrom(further, hint));
     return {p1, (p2 - p1).normalized()};
 }
 

@@ -43,7 +43,12 @@ public:
     /// Caches node positions and distances; with fewer than two nodes caches nothing.
     void CachePositionsAndDistances();
     /// One lap in metres (0 with fewer than two nodes).
-    float Length();
+    float Length() {
+        if (length_ == 0 && !distances.empty()) length_ = distances.back();
+        return length_;
+    }
+    /// Changes each time the route is cached (of any circuit), so kept route points can tell they are stale.
+    unsigned revision() const { return revision_; }
     /// The route's nodes.
     const std::vector<Transform*>& Waypoints() const { return waypointList.items; }
     /// The spline position `dist` metres along the route (wrapped to one lap).
@@ -60,8 +65,11 @@ private:
     int SegmentFrom(float dist, int hint) const;
     void SegmentNodes(int point);
     Vector3 PositionInSegment(float dist, int point);
+    Vector3 PositionInSegment(float dist, int point, float start);
 
     float length_ = 0;
+    unsigned revision_ = 0;
+    static inline unsigned lastRevision_ = 0;  // shared, so no two cachings look alike
     std::vector<Segment> segments_;  // by the cached point that ends each stretch (n + 1)
     // Scratch of the spline evaluation, kept as the design names it.
     int p0n = 0, p1n = 0, p2n = 0, p3n = 0;
