@@ -37,15 +37,17 @@ bool Transform::Unturned() const {
 }
 
 const Transform::Pose& Transform::RefreshWorld() const {
-    // The parent first: its check may rebuild it under a new stamp.
-    const Pose* p = parent_ ? &parent_->world() : nullptr;
-    if (p && parent_->poseStamp_ != parentPoseStamp_) dirty_ = true;
-    if (dirty_) {
+    // Most checks find the cache good: the rebuild stays out of line so that they do not
+    // pay for its registers.
+    auto rebuild = [this](const Pose* p) __attribute__((noinline)) {
         world_ = p && Unturned() ? Offset(*p, localPosition_) : Compose(p);
         parentPoseStamp_ = p ? parent_->poseStamp_ : 0;
         poseStamp_ = ++lastStamp_;
         dirty_ = false;
-    }
+    };
+    // The parent first: its check may rebuild it under a new stamp.
+    const Pose* p = parent_ ? &parent_->world() : nullptr;
+    if (dirty_ || (p && parent_->poseStamp_ != parentPoseStamp_)) rebuild(p);
     poseCheckedAt_ = poseEpoch_;
     return world_;
 }
