@@ -108,12 +108,18 @@ Vector3 Transform::lossyScale() const {
             Vector3::Dot(ToVector(p.z), AxisZ(r))};
 }
 
+// Below a parent, the parent's pose is looked up out of line: a root's move (the commonest)
+// then saves no registers for it.
 void Transform::setPosition(const Vector3& value) {
-    setLocalPosition(parent_ ? parent_->InverseTransformPoint(value) : value);
+    if (!parent_) return setLocalPosition(value);
+    [this](const Vector3& v) __attribute__((noinline)) { setLocalPosition(parent_->InverseTransformPoint(v)); }(value);
 }
 
 void Transform::setRotation(const Quaternion& value) {
-    setLocalRotation(parent_ ? Conjugate(parent_->worldRotation()) * value : value);
+    if (!parent_) return setLocalRotation(value);
+    [this](const Quaternion& v) __attribute__((noinline)) {
+        setLocalRotation(Conjugate(parent_->worldRotation()) * v);
+    }(value);
 }
 
 void Transform::setLocalPosition(const Vector3& value) {
