@@ -1,5 +1,7 @@
 #include "platform/runtime/Quaternion.h"
 
+#include "platform/runtime/ArcTangent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -157,20 +159,22 @@ EulerRows ReadRows(const Quaternion& q) {
     return r;
 }
 
-double Yaw(const EulerRows& r) {
+float WrapRadians(double radians) { return WrapDegrees(radians * kRad2Deg); }
+
+float YawDegrees(const EulerRows& r) {
     if (r.level) {
         double m02 = 2 * (r.qx * r.qz + r.qw * r.qy), m22 = 1 - 2 * (r.qx * r.qx + r.qy * r.qy);
-        return std::atan2(m02, m22);
+        return ArcTangent::Through(m02, m22, WrapRadians);
     }
     // Straight up or down: yaw and roll turn about the same axis, put it all in yaw.
     double m00 = 1 - 2 * (r.qy * r.qy + r.qz * r.qz), m20 = 2 * (r.qx * r.qz - r.qw * r.qy);
-    return std::atan2(-m20, m00);
+    return ArcTangent::Through(-m20, m00, WrapRadians);
 }
 
-double Roll(const EulerRows& r) {
-    if (!r.level) return 0;
+float RollDegrees(const EulerRows& r) {
+    if (!r.level) return WrapRadians(0);
     double m10 = 2 * (r.qx * r.qy + r.qw * r.qz), m11 = 1 - 2 * (r.qx * r.qx + r.qz * r.qz);
-    return std::atan2(m10, m11);
+    return ArcTangent::Through(m10, m11, WrapRadians);
 }
 }  // namespace
 
@@ -178,14 +182,14 @@ Vector3 Quaternion::eulerAngles() const {
     // Rows of the rotation matrix Ry * Rx * Rz, read back in that order.
     EulerRows rows = ReadRows(*this);
     double pitch = std::asin(rows.sinPitch);
-    return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(Yaw(rows) * kRad2Deg), WrapDegrees(Roll(rows) * kRad2Deg)};
+    return {WrapRadians(pitch), YawDegrees(rows), RollDegrees(rows)};
 }
 
-float Quaternion::eulerAngleX() const { return WrapDegrees(std::asin(ReadRows(*this).sinPitch) * kRad2Deg); }
+float Quaternion::eulerAngleX() const { return WrapRadians(std::asin(ReadRows(*this).sinPitch)); }
 
-float Quaternion::eulerAngleY() const { return WrapDegrees(Yaw(ReadRows(*this)) * kRad2Deg); }
+float Quaternion::eulerAngleY() const { return YawDegrees(ReadRows(*this)); }
 
-float Quaternion::eulerAngleZ() const { return WrapDegrees(Roll(ReadRows(*this)) * kRad2Deg); }
+float Quaternion::eulerAngleZ() const { return RollDegrees(ReadRows(*this)); }
 
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     Quaternion q = normalized();

@@ -15,6 +15,20 @@ void TimedCalls::Insert(const Call& call) {
     calls_.insert(at, call);
 }
 
+namespace {
+// Moves the front call, now due at `due`, to where Insert would put it among the rest: one
+// shift of the calls it passes, not an erase of the front and an insert behind.
+template <typename Calls>
+void Requeue(Calls& calls, double due) {
+    auto rest = calls.begin() + 1;
+    auto at = std::upper_bound(rest, calls.end(), due, [](double d, const auto& c) { return d < c.due; });
+    auto call = calls.front();
+    call.due = due;
+    std::move(rest, at, calls.begin());
+    *(at - 1) = call;
+}
+}  // namespace
+
 void TimedCalls::Schedule(Component* owner, Component::Method method, double due, double repeatSeconds) {
     Insert({owner, method, due, repeatSeconds});
 }
@@ -41,8 +55,10 @@ void TimedCalls::RunDue() {
     // The list is settled before each call, so a call may schedule or cancel anything.
     while (!calls_.empty() && calls_.front().due <= now) {
         Call call = calls_.front();
-        calls_.erase(calls_.begin());
-        if (call.repeat > 0) Insert({call.owner, call.method, call.due + call.repeat, call.repeat});
+        if (call.repeat > 0)
+            Requeue(calls_, call.due + call.repeat);
+        else
+            calls_.erase(calls_.begin());
         try {
             (call.owner->*call.method)();
         } catch (const std::exception& e) {

@@ -37,15 +37,17 @@ bool Transform::Unturned() const {
 }
 
 const Transform::Pose& Transform::RefreshWorld() const {
-    // The parent first: its check may rebuild it under a new stamp.
-    const Pose* p = parent_ ? &parent_->world() : nullptr;
-    if (p && parent_->poseStamp_ != parentPoseStamp_) dirty_ = true;
-    if (dirty_) {
+    // Most checks find the cache good: the rebuild stays out of line so that they do not
+    // pay for its registers.
+    auto rebuild = [this](const Pose* p) __attribute__((noinline)) {
         world_ = p && Unturned() ? Offset(*p, localPosition_) : Compose(p);
         parentPoseStamp_ = p ? parent_->poseStamp_ : 0;
         poseStamp_ = ++lastStamp_;
         dirty_ = false;
-    }
+    };
+    // The parent first: its check may rebuild it under a new stamp.
+    const Pose* p = parent_ ? &parent_->world() : nullptr;
+    if (dirty_ || (p && parent_->poseStamp_ != parentPoseStamp_)) rebuild(p);
     poseCheckedAt_ = poseEpoch_;
     return world_;
 }
@@ -106,12 +108,18 @@ Vector3 Transform::lossyScale() const {
             Vector3::Dot(ToVector(p.z), AxisZ(r))};
 }
 
+// Below a parent, the parent's pose is looked up out of line: a root's move (the commonest)
+// then saves no registers for it.
 void Transform::setPosition(const Vector3& value) {
-    setLocalPosition(parent_ ? parent_->InverseTransformPoint(value) : value);
+    if (!parent_) return setLocalPosition(value);
+    [this](const Vector3& v) __attribute__((noinline)) { setLocalPosition(parent_->InverseTransformPoint(v)); }(value);
 }
 
 void Transform::setRotation(const Quaternion& value) {
-    setLocalRotation(parent_ ? Conjugate(parent_->worldRotation()) * value : value);
+    if (!parent_) return setLocalRotation(value);
+    [this](const Quaternion& v) __attribute__((noinline)) {
+        setLocalRotation(Conjugate(parent_->worldRotation()) * v);
+    }(value);
 }
 
 void Transform::setLocalPosition(const Vector3& value) {

@@ -1,5 +1,6 @@
 #include "platform/runtime/Vector3.h"
 
+#include "platform/runtime/ArcTangent.h"
 #include "platform/runtime/Vector2.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ float Vector3::Angle(Vector3 from, Vector3 to) {
     double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
     double sine = std::sqrt(cx * cx + cy * cy + cz * cz), cosine = ax * bx + ay * by + az * bz;
     if (sine == 0 && cosine == 0) return 0;
-    return float(std::atan2(sine, cosine) * kRad2Deg);
+    return ArcTangent::Through(sine, cosine, [](double radians) { return float(radians * kRad2Deg); });
 }
 
 float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class Countdown : public Component {
@@ -11,6 +13,14 @@ public:
     int beeps = 0, gos = 0;
     void Beep() { ++beeps; }
     void Go() { ++gos; }
+};
+
+// Writes its letter to a shared log on each call, to show the order calls come in.
+class Caller : public Component {
+public:
+    char letter = '?';
+    std::string* log = nullptr;
+    void Call() { *log += letter; }
 };
 
 class TimedCalls : public ::testing::Test {
@@ -66,4 +76,26 @@ TEST_F(TimedCalls, ARepeatRateOfZeroIsRefused) {
     countdown->InvokeRepeating(&Countdown::Beep, 0.1f, 0.0f);
     EXPECT_TRUE(sandbox.Logged(LogType::Error, "repeat rate"));
     EXPECT_FALSE(countdown->IsInvoking());
+}
+
+// Calls due at the same moment come in the order they were scheduled; a repeat is scheduled
+// again as it runs, so it goes behind those already waiting for that moment.
+TEST_F(TimedCalls, EqualTimesKeepTheOrderTheyWereScheduledIn) {
+    std::string log;
+    auto caller = [&](char letter) {
+        auto* c = GameObject::Create(std::string(1, letter))->AddComponent<Caller>();
+        c->letter = letter;
+        c->log = &log;
+        return c;
+    };
+    Caller* a = caller('a');
+    Caller* b = caller('b');
+    Caller* c = caller('c');
+    a->InvokeRepeating(&Caller::Call, 0.25f, 0.25f);  // 0.25, 0.5, 0.75, 1
+    b->InvokeRepeating(&Caller::Call, 0.25f, 0.5f);   // 0.25, 0.75, 1.25
+    c->Invoke(&Caller::Call, 0.75f);
+    sandbox.Step(0.8);
+    EXPECT_EQ(log, "abacba");
+    sandbox.Step(0.5);
+    EXPECT_EQ(log, "abacbaaba");  // then a at 1, and b before a at 1.25
 }
