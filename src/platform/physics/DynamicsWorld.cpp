@@ -88,10 +88,20 @@ void DynamicsWorld::Integrate(const btTransform& current, const btQuaternion& ro
     if (const btScalar angle2 = angular.length2(); angle2 > SIMD_EPSILON) angle = btSqrt(angle2);
     if (angle * seconds > ANGULAR_MOTION_THRESHOLD) angle = ANGULAR_MOTION_THRESHOLD / seconds;
     const btScalar cube = seconds * seconds * seconds;
-    const btVector3 axis = angle < btScalar(0.001)
-                               ? angular * (btScalar(0.5) * seconds - cube * btScalar(0.020833333333) * angle * angle)
-                               : angular * (btSin(btScalar(0.5) * angle * seconds) / angle);
-    const btQuaternion turn(axis.x(), axis.y(), axis.z(), btCos(angle * seconds * btScalar(0.5)));
+    // Bullet halves before and after the product: the same bits (a half is exact), so the
+    // sine and cosine may come from one sincos.
+    const btScalar half = angle * seconds * btScalar(0.5);
+    btVector3 axis;
+    btScalar cosine;
+    if (angle < btScalar(0.001)) {
+        axis = angular * (btScalar(0.5) * seconds - cube * btScalar(0.020833333333) * angle * angle);
+        cosine = btCos(half);
+    } else {
+        btScalar sine;
+        SineCosine(half, sine, cosine);
+        axis = angular * (sine / angle);
+    }
+    const btQuaternion turn(axis.x(), axis.y(), axis.z(), cosine);
     btQuaternion next = turn * rotation;
     next.safeNormalize();
     if (next.length2() > SIMD_EPSILON) predicted.setRotation(next);

@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/StaticState.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,6 +92,23 @@ TEST_F(FastStepTest, ShortcutsGiveBulletsStepBitForBit) {
     const float sudden = fast.poses[29 * 35 + 7] + 2.5f;
     EXPECT_LT(FirstHeldAt(fast.poses, 1), sudden);
     EXPECT_GT(FirstHeldAt(fast.poses, 1), sudden - 1);
+}
+
+// One sincos gives btSin's and btCos's bits over every half turn a step may take (the angle
+// limit keeps it under a quarter turn), in fine steps, and on larger angles too.
+TEST(FastStepIntegrationTest, SineCosineGivesBulletsBits) {
+    int tried = 0;
+    auto same = [&](float angle) {
+        float sine, cosine;
+        DynamicsWorld::SineCosine(angle, sine, cosine);
+        const float bulletSine = btSin(angle), bulletCosine = btCos(angle);
+        ++tried;
+        return std::memcmp(&sine, &bulletSine, sizeof sine) == 0 && std::memcmp(&cosine, &bulletCosine, sizeof cosine) == 0;
+    };
+    for (float angle = 1e-4f; angle < 0.8f; angle = std::nextafter(angle + angle * 3e-6f, 1.0f))
+        ASSERT_TRUE(same(angle)) << angle;
+    for (float angle : {0.0f, -0.0f, -0.3f, 3.1415927f, 100.0f, -2e4f, 1e9f}) ASSERT_TRUE(same(angle)) << angle;
+    EXPECT_GT(tried, 1000000);
 }
 
 // Integrating a pose with the rotation worked out once gives Bullet's body's integration to the
