@@ -217,7 +217,8 @@ bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btColli
 
 void PhysicsWorld::BeforeStep(float seconds) {
     btVector3 gravity = ToBullet(Physics::gravity);
-    dynamics_->setGravity(gravity);
+    // Each body's gravity is set below: the world's own matters only for bodies still to come.
+    if (!(dynamics_->getGravity() == gravity)) dynamics_->setGravity(gravity);
     for (Rigidbody* body : bodies_) {
         SyncLayer(body);
         body->PushPose();
