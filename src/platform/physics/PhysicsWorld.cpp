@@ -158,6 +158,8 @@ void PhysicsWorld::setFastStep(bool value) {
 
 long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
 
+long long PhysicsWorld::rememberedSkips() const { return dispatcher_->rememberedSkips(); }
+
 long long PhysicsWorld::answeredTriggerPairs() const { return dispatcher_->triggersAnswered(); }
 
 int PhysicsWorld::GridEntryOf(const btCollisionObject& mesh) {
