@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 // Reads the local bounds Bullet's compound keeps to itself.
@@ -17,6 +18,29 @@ struct CompoundPeek : btCompoundShape {
 bool Undamped(const btRigidBody& body) {
     return body.getLinearDamping() == 0 && body.getAngularDamping() == 0 &&
            body.getUserIndex2() == PhysicsWorld::kBodyObject;
+}
+// btTransformAabb with the three rows' sums side by side in lanes, each lane's products
+// taken and added in the order of Bullet's dot products (and its fourth lane zero, as there).
+void TransformAabb(const btVector3& localLow, const btVector3& localHigh, btScalar margin, const btTransform& frame,
+                   btVector3& low, btVector3& high) {
+    btVector3 half = btScalar(0.5) * (localHigh - localLow);
+    half += btVector3(margin, margin, margin);
+    const btVector3 middle = btScalar(0.5) * (localHigh + localLow);
+    const btMatrix3x3& basis = frame.getBasis();
+    __m128 x = _mm_loadu_ps(&basis[0].x()), y = _mm_loadu_ps(&basis[1].x()), z = _mm_loadu_ps(&basis[2].x());
+    __m128 w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);  // now the basis' columns
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 center =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(middle.x())), _mm_mul_ps(y, _mm_set1_ps(middle.y()))),
+                              _mm_mul_ps(z, _mm_set1_ps(middle.z()))),
+                   _mm_loadu_ps(&frame.getOrigin().x()));
+    const __m128 extent = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(half.x()), _mm_and_ps(x, magnitude)),
+                                                _mm_mul_ps(_mm_set1_ps(half.y()), _mm_and_ps(y, magnitude))),
+                                     _mm_mul_ps(_mm_set1_ps(half.z()), _mm_and_ps(z, magnitude)));
+    const __m128 three = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(low.m_floats, _mm_and_ps(_mm_sub_ps(center, extent), three));
+    _mm_storeu_ps(high.m_floats, _mm_and_ps(_mm_add_ps(center, extent), three));
 }
 }  // namespace
 
@@ -111,8 +135,8 @@ void DynamicsWorld::Integrate(const btTransform& current, const btQuaternion& ro
 void DynamicsWorld::CompoundBounds(const btCompoundShape& compound, const btTransform& frame, btVector3& low,
                                    btVector3& high) {
     if (compound.getNumChildShapes() == 0) return compound.getAabb(frame, low, high);
-    btTransformAabb(CompoundPeek::Low(compound), CompoundPeek::High(compound), compound.btCompoundShape::getMargin(),
-                    frame, low, high);
+    TransformAabb(CompoundPeek::Low(compound), CompoundPeek::High(compound), compound.btCompoundShape::getMargin(), frame,
+                  low, high);
 }
 
 void DynamicsWorld::updateAabbs() {
