@@ -59,6 +59,21 @@ void TransformAabb(const btVector3& localLow, const btVector3& localHigh, btScal
     _mm_storeu_ps(low.m_floats, _mm_and_ps(_mm_sub_ps(center, extent), three));
     _mm_storeu_ps(high.m_floats, _mm_and_ps(_mm_add_ps(center, extent), three));
 }
+// q1 * q2 with the four sums side by side in lanes, each added in the order of Bullet's
+// (a subtraction is the addition of the negated product, to the bit).
+btQuaternion Product(const btQuaternion& q1, const btQuaternion& q2) {
+    const __m128 a = _mm_loadu_ps(&q1.x()), b = _mm_loadu_ps(&q2.x()), last = _mm_set_ps(-0.0f, 0, 0, 0);
+    const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3)), b);
+    const __m128 t2 = _mm_mul_ps(_mm_xor_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), last),
+                                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3)));
+    const __m128 t3 = _mm_mul_ps(_mm_xor_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), last),
+                                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2)));
+    const __m128 t4 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1)));
+    alignas(16) float r[4];
+    _mm_store_ps(r, _mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
+    return {r[0], r[1], r[2], r[3]};
+}
+
 // basis.scaled(diagonal) * basis.transpose() (Bullet's world inverse inertia) with each row's
 // three sums side by side in lanes, the products added in the order of Bullet's tdot sums.
 void TurnInertia(const btMatrix3x3& basis, const btVector3& diagonal, btMatrix3x3& turned) {
@@ -165,7 +180,7 @@ void DynamicsWorld::Integrate(const btTransform& current, const btQuaternion& ro
         axis = angular * (sine / angle);
     }
     const btQuaternion turn(axis.x(), axis.y(), axis.z(), cosine);
-    btQuaternion next = turn * rotation;
+    btQuaternion next = Product(turn, rotation);
     next.safeNormalize();
     if (next.length2() > SIMD_EPSILON) predicted.setRotation(next);
     else predicted.setBasis(current.getBasis());

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,8 +173,16 @@ TEST(FastStepIntegrationTest, IntegrateGivesBulletsBits) {
         {{5, 1, 5}, btQuaternion(1, 3.1f, 0.5f), {0, -9.81f, 0}, {300, -200, 150}},
         {{0, -0.0f, 0}, btQuaternion(-0.7f, 1.57f, 0), {1e-6f, 0, -1e-6f}, {1e-5f, 0, 0}},
     };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    std::mt19937 random(5);  // and many turned and spinning every way, where a sum's order would show
+    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    for (int i = 0; i < 300; ++i)
+        all.push_back({{uniform(-500, 500), uniform(-5, 50), uniform(-500, 500)},
+                       btQuaternion(uniform(-3.2f, 3.2f), uniform(-1.6f, 1.6f), uniform(-3.2f, 3.2f)),
+                       {uniform(-60, 60), uniform(-20, 20), uniform(-60, 60)},
+                       {uniform(-8, 8), uniform(-8, 8), uniform(-8, 8)}});
     for (btScalar seconds : {0.02f, 0.001f, 0.25f}) {
-        for (const Case& c : cases) {
+        for (const Case& c : all) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, nullptr);
             btRigidBody body(info);
             body.setWorldTransform(btTransform(c.rotation, c.at));
