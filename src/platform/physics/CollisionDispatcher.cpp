@@ -1,6 +1,7 @@
 #include "platform/physics/CollisionDispatcher.h"
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -159,6 +160,7 @@ void CollisionDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& di
 void CollisionDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                                     btDispatcher* dispatcher) {
     touches_.clear();
+    ++passes_;
     // Bullet's hashed cache walks its array in order when it need not sort it, and our near
     // callback never asks it to drop a pair on the way.
     if (!walkPairs_ || info.m_deterministicOverlappingPairs || getNearCallback() != &CollisionDispatcher::Near ||
@@ -239,14 +241,8 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
         return false;
     // A compound against anything but a compound is Bullet's compound algorithm.
     auto& algorithm = static_cast<btCompoundCollisionAlgorithm&>(*pair.m_algorithm);
-    manifolds_.resize(0);
-    algorithm.getAllContactManifolds(manifolds_);
-    btScalar reach = 0;
-    for (int i = 0; i < manifolds_.size(); ++i) {
-        if (manifolds_[i]->getNumContacts() > 0) return false;
-        reach = std::max(reach, manifolds_[i]->getContactBreakingThreshold());
-    }
-    reach += mesh->getCollisionShape()->getMargin() + kSlack;
+    btScalar reach;
+    if (!EmptyManifolds(algorithm, *body, *mesh, reach)) return false;
     const btVector3 grow(reach, reach, reach);
     const Inside inside = ClearInside(algorithm, *body, *mesh, grow);
     if (inside != Inside::Clear) {
@@ -264,7 +260,46 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
         }
     }
     ++skipped_;
+    RememberSkip(algorithm, *body, reach);
     return true;
+}
+
+// Whether no manifold of the pair holds a point; `reach` gets how near a triangle may come
+// before Bullet's pass could add one (m). Only Bullet's pass over the pair changes its
+// manifolds, so a pair skipped in the pass before has them as they were then.
+bool CollisionDispatcher::EmptyManifolds(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                                         const btCollisionObject& mesh, btScalar& reach) {
+    if (rememberSkips_)
+        for (const Rigidbody::SkippedPair& skip : static_cast<const Rigidbody*>(body.getUserPointer())->skippedPairs_)
+            if (skip.algorithm == &algorithm && skip.pass == passes_ - 1) {
+                reach = skip.reach;
+                ++rememberedSkips_;
+                return true;
+            }
+    manifolds_.resize(0);
+    const_cast<btCompoundCollisionAlgorithm&>(algorithm).getAllContactManifolds(manifolds_);
+    reach = 0;
+    for (int i = 0; i < manifolds_.size(); ++i) {
+        if (manifolds_[i]->getNumContacts() > 0) return false;
+        reach = std::max(reach, manifolds_[i]->getContactBreakingThreshold());
+    }
+    reach += mesh.getCollisionShape()->getMargin() + kSlack;
+    return true;
+}
+
+// Keeps the pair's skip in the slot it had, or the one skipped longest ago.
+void CollisionDispatcher::RememberSkip(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                                       btScalar reach) {
+    auto& skips = static_cast<Rigidbody*>(body.getUserPointer())->skippedPairs_;
+    Rigidbody::SkippedPair* slot = &skips[0];
+    for (Rigidbody::SkippedPair& skip : skips) {
+        if (skip.algorithm == &algorithm) {
+            slot = &skip;
+            break;
+        }
+        if (skip.pass < slot->pass) slot = &skip;
+    }
+    *slot = {&algorithm, passes_, reach};
 }
 
 // The children's bounds lie in the body's broadphase bounds, set from the compound's this step.

@@ -46,8 +46,14 @@ public:
     void setInsideTriggers(bool value) { insideTriggers_ = value; }
     /// Body–trigger pairs so answered since the world began (for tests).
     long long triggersWithin() const { return triggersWithin_; }
+    /// Whether a body–mesh pair skipped in the pass before takes its empty manifolds and
+    /// their reach as found then (true, the default); both ways give the same steps.
+    bool rememberSkips() const { return rememberSkips_; }
+    void setRememberSkips(bool value) { rememberSkips_ = value; }
     /// Body–mesh pairs the shortcut skipped since the world began (for benchmarks and tests).
     long long skipped() const { return skipped_; }
+    /// Of those, the ones that took what the pass before had found (for tests).
+    long long rememberedSkips() const { return rememberedSkips_; }
     /// Body–trigger pairs answered without Bullet's narrowphase since the world began.
     long long triggersAnswered() const { return triggersAnswered_; }
     /// Whether the overlap of `a` and `b` is answered here, not by a contact manifold.
@@ -70,6 +76,9 @@ public:
 private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool Skips(btBroadphasePair& pair, const btDispatcherInfo& info);
+    bool EmptyManifolds(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+                        const btCollisionObject& mesh, btScalar& reach);
+    void RememberSkip(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body, btScalar reach);
     /// What ClearInside knows of a body–mesh pair: nothing, every child's algorithm kept by
     /// Bullet's pass, or that and the broadphase box (widened) in a box remembered clear.
     enum class Inside { Unknown, Settled, Clear };
@@ -84,6 +93,9 @@ private:
     btManifoldArray manifolds_;
     std::vector<TriggerTouch> touches_;
     long long skipped_ = 0;
+    long long rememberedSkips_ = 0;
+    long long passes_ = 0;
+    bool rememberSkips_ = true;
     long long triggersAnswered_ = 0;
     bool shortcut_ = true;
     BoxTriangleCollision::CreateFunc boxTriangle_;

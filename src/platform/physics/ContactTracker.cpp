@@ -55,6 +55,7 @@ void ContactTracker::AddPoints(const CollisionDispatcher& dispatcher) {
     int order = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) continue;  // most: children near nothing
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
         if (dispatcher.AnswersTrigger(*o0, *o1)) continue;  // its overlaps come below

@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 // Reads the local bounds Bullet's compound keeps to itself.
@@ -11,6 +12,23 @@ struct CompoundPeek : btCompoundShape {
     static const btVector3& High(const btCompoundShape& c) { return c.*(&CompoundPeek::m_localAabbMax); }
 };
 
+// Writes what Bullet's rigid body keeps to itself, as its proceedToTransform writes it.
+struct BodyPeek : btRigidBody {
+    static btTransform& World(btRigidBody& b) { return b.*(&BodyPeek::m_worldTransform); }
+    static btTransform& Interpolation(btRigidBody& b) { return b.*(&BodyPeek::m_interpolationWorldTransform); }
+    static btVector3& InterpolationLinear(btRigidBody& b) { return b.*(&BodyPeek::m_interpolationLinearVelocity); }
+    static btVector3& InterpolationAngular(btRigidBody& b) { return b.*(&BodyPeek::m_interpolationAngularVelocity); }
+};
+
+// The world inverse inertia is private to Bullet's body: an explicit instantiation may name it
+// (access is not checked there), and hands its member pointer to a friend.
+btMatrix3x3& InverseInertia(btRigidBody& body);
+template <btMatrix3x3 btRigidBody::*Member>
+struct InertiaKey {
+    friend btMatrix3x3& InverseInertia(btRigidBody& body) { return body.*Member; }
+};
+template struct InertiaKey<&btRigidBody::m_invInertiaTensorWorld>;
+
 // Bullet's damping multiplies the velocities by pow(1 - damping, dt): by exactly one, which
 // leaves every bit as it was, when a body has none. Our bodies never take Bullet's additional
 // damping (which it keeps to itself).
@@ -18,7 +36,67 @@ bool Undamped(const btRigidBody& body) {
     return body.getLinearDamping() == 0 && body.getAngularDamping() == 0 &&
            body.getUserIndex2() == PhysicsWorld::kBodyObject;
 }
+// btTransformAabb with the three rows' sums side by side in lanes, each lane's products
+// taken and added in the order of Bullet's dot products (and its fourth lane zero, as there).
+void TransformAabb(const btVector3& localLow, const btVector3& localHigh, btScalar margin, const btTransform& frame,
+                   btVector3& low, btVector3& high) {
+    btVector3 half = btScalar(0.5) * (localHigh - localLow);
+    half += btVector3(margin, margin, margin);
+    const btVector3 middle = btScalar(0.5) * (localHigh + localLow);
+    const btMatrix3x3& basis = frame.getBasis();
+    __m128 x = _mm_loadu_ps(&basis[0].x()), y = _mm_loadu_ps(&basis[1].x()), z = _mm_loadu_ps(&basis[2].x());
+    __m128 w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);  // now the basis' columns
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 center =
+        _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(middle.x())), _mm_mul_ps(y, _mm_set1_ps(middle.y()))),
+                              _mm_mul_ps(z, _mm_set1_ps(middle.z()))),
+                   _mm_loadu_ps(&frame.getOrigin().x()));
+    const __m128 extent = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(half.x()), _mm_and_ps(x, magnitude)),
+                                                _mm_mul_ps(_mm_set1_ps(half.y()), _mm_and_ps(y, magnitude))),
+                                     _mm_mul_ps(_mm_set1_ps(half.z()), _mm_and_ps(z, magnitude)));
+    const __m128 three = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(low.m_floats, _mm_and_ps(_mm_sub_ps(center, extent), three));
+    _mm_storeu_ps(high.m_floats, _mm_and_ps(_mm_add_ps(center, extent), three));
+}
+// q1 * q2 with the four sums side by side in lanes, each added in the order of Bullet's
+// (a subtraction is the addition of the negated product, to the bit).
+btQuaternion Product(const btQuaternion& q1, const btQuaternion& q2) {
+    const __m128 a = _mm_loadu_ps(&q1.x()), b = _mm_loadu_ps(&q2.x()), last = _mm_set_ps(-0.0f, 0, 0, 0);
+    const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3)), b);
+    const __m128 t2 = _mm_mul_ps(_mm_xor_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), last),
+                                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3)));
+    const __m128 t3 = _mm_mul_ps(_mm_xor_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), last),
+                                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2)));
+    const __m128 t4 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1)));
+    alignas(16) float r[4];
+    _mm_store_ps(r, _mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4));
+    return {r[0], r[1], r[2], r[3]};
+}
+
+// basis.scaled(diagonal) * basis.transpose() (Bullet's world inverse inertia) with each row's
+// three sums side by side in lanes, the products added in the order of Bullet's tdot sums.
+void TurnInertia(const btMatrix3x3& basis, const btVector3& diagonal, btMatrix3x3& turned) {
+    const __m128 row[3] = {_mm_loadu_ps(&basis[0].x()), _mm_loadu_ps(&basis[1].x()), _mm_loadu_ps(&basis[2].x())};
+    __m128 x = row[0], y = row[1], z = row[2], w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);  // now the basis' columns
+    const __m128 scale = _mm_loadu_ps(&diagonal.x()), three = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    for (int i = 0; i < 3; ++i) {
+        const __m128 a = _mm_mul_ps(row[i], scale);
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_shuffle_ps(a, a, 0x00)), _mm_mul_ps(y, _mm_shuffle_ps(a, a, 0x55))),
+                                      _mm_mul_ps(z, _mm_shuffle_ps(a, a, 0xaa)));
+        _mm_storeu_ps(turned[i].m_floats, _mm_and_ps(sum, three));
+    }
+}
 }  // namespace
+
+void DynamicsWorld::ProceedTo(btRigidBody& body, const btTransform& frame) {
+    BodyPeek::Interpolation(body) = body.isKinematicObject() ? body.getWorldTransform() : frame;
+    BodyPeek::InterpolationLinear(body) = body.getLinearVelocity();
+    BodyPeek::InterpolationAngular(body) = body.getAngularVelocity();
+    BodyPeek::World(body) = frame;
+    TurnInertia(frame.getBasis(), body.getInvInertiaDiagLocal(), InverseInertia(body));
+}
 
 bool DynamicsWorld::AnyConvexBody() const {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
@@ -76,7 +154,7 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
         if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
         Integrate(body.getWorldTransform(), RotationOf(i), body.getLinearVelocity(), body.getAngularVelocity(), timeStep,
                   predicted);
-        body.proceedToTransform(predicted);
+        ProceedTo(body, predicted);
     }
 }
 
@@ -88,11 +166,21 @@ void DynamicsWorld::Integrate(const btTransform& current, const btQuaternion& ro
     if (const btScalar angle2 = angular.length2(); angle2 > SIMD_EPSILON) angle = btSqrt(angle2);
     if (angle * seconds > ANGULAR_MOTION_THRESHOLD) angle = ANGULAR_MOTION_THRESHOLD / seconds;
     const btScalar cube = seconds * seconds * seconds;
-    const btVector3 axis = angle < btScalar(0.001)
-                               ? angular * (btScalar(0.5) * seconds - cube * btScalar(0.020833333333) * angle * angle)
-                               : angular * (btSin(btScalar(0.5) * angle * seconds) / angle);
-    const btQuaternion turn(axis.x(), axis.y(), axis.z(), btCos(angle * seconds * btScalar(0.5)));
-    btQuaternion next = turn * rotation;
+    // Bullet halves before and after the product: the same bits (a half is exact), so the
+    // sine and cosine may come from one sincos.
+    const btScalar half = angle * seconds * btScalar(0.5);
+    btVector3 axis;
+    btScalar cosine;
+    if (angle < btScalar(0.001)) {
+        axis = angular * (btScalar(0.5) * seconds - cube * btScalar(0.020833333333) * angle * angle);
+        cosine = btCos(half);
+    } else {
+        btScalar sine;
+        SineCosine(half, sine, cosine);
+        axis = angular * (sine / angle);
+    }
+    const btQuaternion turn(axis.x(), axis.y(), axis.z(), cosine);
+    btQuaternion next = Product(turn, rotation);
     next.safeNormalize();
     if (next.length2() > SIMD_EPSILON) predicted.setRotation(next);
     else predicted.setBasis(current.getBasis());
@@ -101,8 +189,8 @@ void DynamicsWorld::Integrate(const btTransform& current, const btQuaternion& ro
 void DynamicsWorld::CompoundBounds(const btCompoundShape& compound, const btTransform& frame, btVector3& low,
                                    btVector3& high) {
     if (compound.getNumChildShapes() == 0) return compound.getAabb(frame, low, high);
-    btTransformAabb(CompoundPeek::Low(compound), CompoundPeek::High(compound), compound.btCompoundShape::getMargin(),
-                    frame, low, high);
+    TransformAabb(CompoundPeek::Low(compound), CompoundPeek::High(compound), compound.btCompoundShape::getMargin(), frame,
+                  low, high);
 }
 
 void DynamicsWorld::updateAabbs() {

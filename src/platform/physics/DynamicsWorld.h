@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 /// Bullet's discrete world without the per-step prediction its continuous collision makes for
 /// convex bodies only: ours are compounds (or empty) and sweep in the PhysicsWorld instead.
 /// With `fast` (the default) it also leaves out work whose result it knows: damping that
@@ -25,6 +27,10 @@ public:
     void solveConstraints(btContactSolverInfo& info) override;
     /// Steps whose solve found nothing to solve, so far (for benchmarks and tests).
     long long freeSteps() const { return freeSteps_; }
+    /// Bullet's body.proceedToTransform(`frame`), to the bit, its inertia's turn summed in lanes.
+    static void ProceedTo(btRigidBody& body, const btTransform& frame);
+    /// sin and cos of `angle` (radians) in one call: the bits of btSin and btCos.
+    static void SineCosine(btScalar angle, btScalar& sine, btScalar& cosine) { ::sincosf(angle, &sine, &cosine); }
     /// Bullet's integration of a pose over `seconds` (btTransformUtil::integrateTransform, to
     /// the bit), given the rotation of `current`'s basis.
     static void Integrate(const btTransform& current, const btQuaternion& rotation, const btVector3& linear,

@@ -6,6 +6,9 @@ namespace {
 // Bullet's tree broadphase re-collides a moved proxy only when it leaves its leaf, which then
 // grows by this margin, and cleans up at least this share (%) of the pairs a step.
 constexpr int kCleanupShare = 10;
+// m round a moved proxy's leaf within which its near list is gathered: a bike crosses it in
+// several steps, and few settled proxies lie in it.
+constexpr float kNearReach = 6.0f;
 }  // namespace
 
 PairBroadphase::Proxy::Proxy(const btVector3& low, const btVector3& high, void* user, int group, int mask)
@@ -40,6 +43,7 @@ btBroadphaseProxy* PairBroadphase::createProxy(const btVector3& aabbMin, const b
     proxy->stage = stage_;
     proxy->m_uniqueId = ++lastId_;
     proxies_.push_back(proxy);
+    ++epoch_;
     Collide(*proxy, false);
     return proxy;
 }
@@ -51,6 +55,7 @@ void PairBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* dis
     for (Proxy* partner : proxy->partners) partner->Forget(proxy);
     delete proxy;
     needCleanup_ = true;
+    ++epoch_;
 }
 
 // A proxy's leaf is its bounds widened by Bullet's margin, renewed only when the bounds leave
@@ -62,6 +67,7 @@ void PairBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbM
     btDbvtVolume& leaf = proxy->node.volume;
     bool collide = true;
     if (proxy->stage == kStages || !Intersect(leaf, bounds)) {
+        if (proxy->stage == kStages) ++epoch_;
         leaf = bounds;
     } else if (leaf.Contain(bounds)) {
         collide = false;
@@ -80,6 +86,7 @@ void PairBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbM
 // Pairs `proxy` with every other whose leaf meets its own, the settled ones first when
 // `settledFirst` (Bullet walks its two trees in that order after a move, the other way on creation).
 void PairBroadphase::Collide(Proxy& proxy, bool settledFirst) {
+    if (settledFirst && nearLists_) return CollideNear(proxy);
     const btDbvtVolume& volume = proxy.node.volume;
     later_.clear();
     for (Proxy* other : proxies_) {
@@ -93,6 +100,40 @@ void PairBroadphase::Collide(Proxy& proxy, bool settledFirst) {
     }
     for (Proxy* other : later_) Pair(*other, proxy);
     newPairs_ += static_cast<int>(later_.size());
+}
+
+// Collide for a moved proxy, which is unsettled: the settled proxies its leaf may meet are
+// those near it, and the unsettled ones follow, each in the proxies' order as there.
+void PairBroadphase::CollideNear(Proxy& proxy) {
+    const btDbvtVolume& volume = proxy.node.volume;
+    if (proxy.nearEpoch != epoch_ || !proxy.reach.Contain(volume)) GatherNear(proxy);
+    if (unsettledEpoch_ != epoch_) GatherUnsettled();
+    for (Proxy* other : proxy.near) {
+        if (!Intersect(other->node.volume, volume)) continue;
+        Pair(*other, proxy);
+        ++newPairs_;
+    }
+    for (Proxy* other : unsettled_) {
+        if (other == &proxy || !Intersect(other->node.volume, volume)) continue;
+        Pair(*other, proxy);
+        ++newPairs_;
+    }
+}
+
+void PairBroadphase::GatherNear(Proxy& proxy) {
+    proxy.reach = proxy.node.volume;
+    proxy.reach.Expand(btVector3(kNearReach, kNearReach, kNearReach));
+    proxy.near.clear();
+    for (Proxy* other : proxies_)
+        if (other->stage == kStages && Intersect(other->node.volume, proxy.reach)) proxy.near.push_back(other);
+    proxy.nearEpoch = epoch_;
+}
+
+void PairBroadphase::GatherUnsettled() {
+    unsettled_.clear();
+    for (Proxy* other : proxies_)
+        if (other->stage != kStages) unsettled_.push_back(other);
+    unsettledEpoch_ = epoch_;
 }
 
 // Bullet's tree broadphase offers the cache every pair of meeting leaves; one already cached
@@ -143,6 +184,7 @@ void PairBroadphase::Settle() {
         proxy->stage = kStages;
         proxy->node.volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
         needCleanup_ = true;
+        ++epoch_;
     }
 }
 

@@ -40,18 +40,30 @@ public:
     /// pairs in the same order.
     bool knownPairs() const { return knownPairs_; }
     void setKnownPairs(bool value) { knownPairs_ = value; }
+    /// Whether a moved proxy meets only the settled proxies listed near it and the unsettled
+    /// ones (true, the default) rather than every proxy; both give the same pairs in the same order.
+    bool nearLists() const { return nearLists_; }
+    void setNearLists(bool value) { nearLists_ = value; }
 
 private:
     static constexpr int kStages = 2;  // a proxy not moved for this many steps settles
     struct Proxy : btDbvtProxy {
         btDbvtNode node;
         std::vector<Proxy*> partners;  // proxies it has a cached pair with, as made here
+        // The settled proxies whose leaves meet `reach`, in the proxies' order, while the
+        // settled proxies are as they were at `nearEpoch`.
+        std::vector<Proxy*> near;
+        btDbvtVolume reach;
+        unsigned nearEpoch = 0;
         Proxy(const btVector3& low, const btVector3& high, void* user, int group, int mask);
         bool Knows(const Proxy* other) const;
         void Forget(const Proxy* other);
     };
 
     void Collide(Proxy& proxy, bool settledFirst);
+    void CollideNear(Proxy& proxy);
+    void GatherNear(Proxy& proxy);
+    void GatherUnsettled();
     void Pair(Proxy& other, Proxy& proxy);
     void Settle();
     void CleanUp(btDispatcher* dispatcher);
@@ -59,10 +71,14 @@ private:
     std::unique_ptr<btHashedOverlappingPairCache> pairs_;
     std::vector<Proxy*> proxies_;  // in the order they came
     std::vector<Proxy*> later_;    // a collide's pairs to add after the others
+    std::vector<Proxy*> unsettled_;  // in the proxies' order, as at unsettledEpoch_
+    unsigned epoch_ = 1;             // bumped when a proxy comes, goes, settles or leaves its settled leaf
+    unsigned unsettledEpoch_ = 0;
     int stage_ = 0;
     int lastId_ = 0;
     int newPairs_ = 1;
     int cleanupFrom_ = 0;
     bool needCleanup_ = true;
     bool knownPairs_ = true;
+    bool nearLists_ = true;
 };

@@ -158,6 +158,8 @@ void PhysicsWorld::setFastStep(bool value) {
 
 long long PhysicsWorld::skippedPairs() const { return dispatcher_->skipped(); }
 
+long long PhysicsWorld::rememberedSkips() const { return dispatcher_->rememberedSkips(); }
+
 long long PhysicsWorld::answeredTriggerPairs() const { return dispatcher_->triggersAnswered(); }
 
 int PhysicsWorld::GridEntryOf(const btCollisionObject& mesh) {
@@ -217,7 +219,8 @@ bool PhysicsWorld::BodyMayTouchMesh(const btCollisionObject& body, const btColli
 
 void PhysicsWorld::BeforeStep(float seconds) {
     btVector3 gravity = ToBullet(Physics::gravity);
-    dynamics_->setGravity(gravity);
+    // Each body's gravity is set below: the world's own matters only for bodies still to come.
+    if (!(dynamics_->getGravity() == gravity)) dynamics_->setGravity(gravity);
     for (Rigidbody* body : bodies_) {
         SyncLayer(body);
         body->PushPose();

@@ -92,6 +92,8 @@ public:
     long long clearSweeps() const { return clearSweeps_; }
     /// Body–mesh pairs that skipped the narrowphase so far.
     long long skippedPairs() const;
+    /// Of those, the pairs that took the empty manifolds found in the pass before, so far.
+    long long rememberedSkips() const;
     /// Body–trigger pairs met without Bullet's narrowphase so far.
     long long answeredTriggerPairs() const;
     /// False when the grid surely holds no triangle (or shape) of the static collider `mesh`

@@ -36,6 +36,7 @@ struct Outcome {
     std::vector<std::string> enters;
     std::vector<float> poses;  // every body's position and rotation after every step
     long long skipped = 0;
+    long long remembered = 0;  // skips that took the pass before's empty manifolds
 };
 
 class MeshShortcutTest : public PhysicsTest {
@@ -107,6 +108,7 @@ protected:
         run.poses = PosesOverSteps(bodies, 250);
         run.enters = log;
         run.skipped = PhysicsWorld::Instance().skippedPairs();
+        run.remembered = PhysicsWorld::Instance().rememberedSkips();
         return run;
     }
 
@@ -123,6 +125,7 @@ protected:
         run.poses = PosesOverSteps({skimmer}, 80);
         run.enters = log;
         run.skipped = PhysicsWorld::Instance().skippedPairs();
+        run.remembered = PhysicsWorld::Instance().rememberedSkips();
         return run;
     }
 };
@@ -133,6 +136,7 @@ TEST_F(MeshShortcutTest, SkippingFarMeshesKeepsEveryContactAndPose) {
     Outcome fast = Simulate(true);
     EXPECT_EQ(bullet.skipped, 0);
     EXPECT_GT(fast.skipped, 100);  // airborne bodies skip the hills most steps
+    EXPECT_GT(fast.remembered, fast.skipped / 2);  // mostly in runs of steps
     ASSERT_EQ(fast.poses.size(), bullet.poses.size());
     for (size_t i = 0; i < fast.poses.size(); ++i)
         ASSERT_EQ(fast.poses[i], bullet.poses[i]) << "value " << i % 7 << " of body " << i / 7 % 5 << " after step "
@@ -152,6 +156,7 @@ TEST_F(MeshShortcutTest, SkimmingBodyMeetsTheHillsAsBulletDoes) {
     Outcome bullet = Skim(false);
     Outcome fast = Skim(true);
     EXPECT_GT(fast.skipped, 40);
+    EXPECT_GT(fast.remembered, 20);
     ASSERT_EQ(fast.poses.size(), bullet.poses.size());
     for (size_t i = 0; i < fast.poses.size(); ++i)
         ASSERT_EQ(fast.poses[i], bullet.poses[i]) << "value " << i % 7 << " after step " << i / 7;

@@ -94,10 +94,17 @@ TEST(PairBroadphaseTest, KeepsTheSameLeavesAndPairsAsBulletsTreeBroadphase) {
     EXPECT_LT(staleKept, paired / 5) << "parted pairs must be dropped within a few steps";
 }
 
-// Offering the cache only the pairs it may not hold yet leaves it as offering all of them does:
-// the same pairs in the same order, while bodies wander, come and go, and a filter that
-// changes its mind refuses some pairs for a while.
-TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
+// Offering the cache only the pairs it may not hold yet, and meeting a moved proxy only with
+// the settled ones listed near it, each leave the cache as the plain way does: the same pairs
+// in the same order, while bodies wander (some far, in jumps), rest, come and go, and a filter
+// that changes its mind refuses some pairs for a while.
+class PairBroadphaseShortcutTest : public testing::TestWithParam<void (*)(PairBroadphase&)> {};
+
+INSTANTIATE_TEST_SUITE_P(EachShortcut, PairBroadphaseShortcutTest,
+                         testing::Values([](PairBroadphase& b) { b.setKnownPairs(false); },
+                                         [](PairBroadphase& b) { b.setNearLists(false); }));
+
+TEST_P(PairBroadphaseShortcutTest, LeavesTheCacheAsThePlainWay) {
     struct Refusing : btOverlapFilterCallback {
         int phase = 0;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -105,7 +112,7 @@ TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
         }
     } filter;
     PairBroadphase known, offered;
-    offered.setKnownPairs(false);
+    GetParam()(offered);
     known.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     offered.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     struct Thing {
@@ -132,7 +139,7 @@ TEST(PairBroadphaseTest, KnownPairsLeaveTheCacheAsOfferingAll) {
         for (size_t i = 0; i < things.size(); ++i) {
             Thing& t = things[i];
             if ((step / 30 + i) % 4 == 0) continue;  // left alone a while, it settles
-            t.at += t.velocity;
+            t.at += (step + i) % 53 == 0 ? btVector3(uniform(-15, 15), 0, uniform(-15, 15)) : t.velocity;
             if (t.at.length() > 25) t.velocity = -t.velocity;
             known.setAabb(t.known, t.at - t.size / 2, t.at + t.size / 2, nullptr);
             offered.setAabb(t.offered, t.at - t.size / 2, t.at + t.size / 2, nullptr);
