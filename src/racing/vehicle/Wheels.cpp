@@ -66,14 +66,12 @@ void Wheels::LateUpdate() {
 void Wheels::ReadSurface(bool grounded) {
     currentPhysicMaterial = grounded ? wheelHit.material() : nullptr;
     // Our tracks are meshes, not terrains, so only the material table has rows to match.
-    const SurfaceRow* row = RowFor(currentPhysicMaterial);
+    const SurfaceRow* row =
+        currentPhysicMaterial ? surfaceManager->FindPhysicMaterial(BaseName(currentPhysicMaterial->name)) : nullptr;
     if (!row) return;
-    if (row != soundRow_) {
-        soundRow_ = row;
-        if (skidAudioSource->clip.name != row->skidSound.name) {
-            skidAudioSource->clip = row->skidSound;
-            skidAudioSource->Play();
-        }
+    if (skidAudioSource->clip.name != row->skidSound.name) {
+        skidAudioSource->clip = row->skidSound;
+        skidAudioSource->Play();
     }
     Transform* effect = row->skidParticle ? transform()->Find(EffectChildName(row->skidParticle)) : nullptr;
     particleToEmit = effect ? effect->gameObject()->GetComponentInChildren<EffectEmitter>(true) : nullptr;
@@ -81,23 +79,6 @@ void Wheels::ReadSurface(bool grounded) {
     wheelOnPenaltySurface = row->isPenaltySurface;
     offRoad = row->surfaceType == SurfaceType::OffRoad;
     ApplyMaterialRow();
-}
-
-const SurfaceRow* Wheels::RowFor(const PhysicMaterial* material) {
-    if (!material) return nullptr;
-    const std::vector<SurfaceRow>& rows = surfaceManager->physicMaterialSurface;
-    // A row found is kept while it still names the material (a table refilled in place keeps its
-    // storage); none found is never kept.
-    std::string_view name = BaseName(material->name);
-    if (material != rowMaterial_ || rows.data() != rowsBegin_ || rows.size() != rowCount_ || !row_ ||
-        row_->match != name) {
-        rowMaterial_ = material;
-        rowsBegin_ = rows.data();
-        rowCount_ = rows.size();
-        row_ = surfaceManager->FindPhysicMaterial(name);
-        soundRow_ = nullptr;  // a row of a new table may sit where an old one did
-    }
-    return row_;
 }
 
 const std::string& Wheels::EffectChildName(const Prefab* effect) {

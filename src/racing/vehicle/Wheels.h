@@ -18,7 +18,6 @@ class EffectEmitter;
 class Motorbike_Controller;
 class Skidmarks;
 class SurfaceManager;
-struct SurfaceRow;
 
 /// On each wheel collider of a bike: reads the ground under the wheel, makes skid effects,
 /// brakes the bike off the road and tells the direction assist when the bike is off it.
@@ -50,18 +49,10 @@ public:
 private:
     void CreateSkidEffects();
     void ReadSurface(bool grounded);
-    const SurfaceRow* RowFor(const PhysicMaterial* material);
     void ApplyMaterialRow();
     void MakeSkidEffects(bool grounded);
     const std::string& EffectChildName(const Prefab* effect);
 
-    // The row of the material last met, searched for again only when the wheel meets another
-    // material or the table changes; and the row whose sound the skid source last took.
-    const PhysicMaterial* rowMaterial_ = nullptr;
-    const SurfaceRow* row_ = nullptr;
-    const SurfaceRow* rowsBegin_ = nullptr;
-    size_t rowCount_ = 0;
-    const SurfaceRow* soundRow_ = nullptr;
     // The effect child's name for the latest row, rebuilt only when the row's effect changes.
     std::string effectSource_, effectChild_;
 };

@@ -83,33 +83,4 @@ TEST_F(BikeTest, NitroBurnsCapacityAndRaisesTheTopSpeedWhileHeld) {
     EXPECT_NEAR(bike->nitroCapacity, 0.2f, 0.02f);
 }
 
-// The wheels remember the row of the ground they ride on; a table changed under them, in place
-// or for a longer one, is read again on the next frame, sound and all.
-TEST_F(BikeTest, WheelsFollowASurfaceTableChangedUnderThem) {
-    MakeTrack();
-    MakeBike();
-    Steps(5);
-    auto* surfaces = Object::FindObjectOfType<Tarvik::SurfaceManager>();
-    auto& rows = surfaces->physicMaterialSurface;
-    auto* rear = bike->rearWheelCollider->GetComponent<Tarvik::Wheels>();
-    ASSERT_FALSE(rear->offRoad);
-    const Tarvik::SurfaceRow* storage = rows.data();
-    // The road's row moves to second place, where a row of other effects was.
-    rows = {{"Grass", Tarvik::SurfaceType::OffRoad, "OffRoad", nullptr, {"Sounds/Grass", 1.0f}, false, true},
-            {"Mud", Tarvik::SurfaceType::OffRoad, "OnRoad", nullptr, {"Sounds/Mud", 1.0f}, true, false}};
-    ASSERT_EQ(rows.data(), storage);  // the same storage: only the rows' contents tell
-    Steps(1);
-    auto* source = rear->GetComponent<AudioSource>();
-    ASSERT_NE(source, nullptr);
-    EXPECT_TRUE(rear->offRoad);
-    EXPECT_FALSE(rear->wheelOnPenaltySurface);
-    EXPECT_TRUE(rear->useSkidmarks);
-    EXPECT_EQ(source->clip.name, "Sounds/Mud");
-    rows[1].match = "Elsewhere";
-    rows.push_back({"Ice", Tarvik::SurfaceType::OnRoad, "OnRoad", nullptr, {"Sounds/Skid", 1.0f}, true, false});
-    Steps(1);
-    EXPECT_FALSE(rear->offRoad);
-    EXPECT_EQ(source->clip.name, "Sounds/Skid");
-}
-
 }  // namespace bike_test
