@@ -17,8 +17,10 @@
 #include "racing/sound/SoundManager.h"
 #include "racing/vehicle/DrawnOnly.h"
 #include "racing/vehicle/EffectEmitter.h"
+#include "racing/vehicle/PoseAngles.h"
 #include "racing/vehicle/Wheels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -280,10 +282,11 @@ void Motorbike_Controller::EngineSound() {
 }
 
 void Motorbike_Controller::WheelSlip() {
-    for (size_t i = 0; i < wheelcolliderList.size() && i < wheelsComponent.size(); ++i) {
+    size_t count = std::min(wheelcolliderList.size(), wheelsComponent.size());
+    WheelHit hit;  // one for both wheels: each grounded one overwrites all of it
+    for (size_t i = 0; i < count; ++i) {
         Wheels* wheels = wheelsComponent[i];
         if (!wheels) continue;
-        WheelHit hit;
         bool grounded = wheelcolliderList[i]->GetGroundHit(hit);
         wheels->shouldEmit = grounded && (Mathf::Abs(hit.forwardSlip) >= forwardSlipLimit ||
                                           Mathf::Abs(hit.sidewaysSlip) >= sidewaySlipLimit);
@@ -497,7 +500,7 @@ void Motorbike_Controller::Downforce() {
 void Motorbike_Controller::Lean(float seconds) {
     if (!chassis) return;
     float direction = velocityDir.z > 0 ? -1.0f : 1.0f;
-    float yawRate = IntoBody(transform()->rotation(), rigid->angularVelocity()).y;
+    float yawRate = PoseAngles::YawInBody(transform()->rotation(), rigid->angularVelocity());
     lean = Mathf::Lerp(lean, direction * yawRate * leanAmount, seconds * leanDamping);
     lean = Mathf::Clamp(lean, -maxLeanAngle, maxLeanAngle);
     Transform* body = chassis->transform();
@@ -520,7 +523,7 @@ void Motorbike_Controller::ShowLean(Transform& body) {
 // The body keeps no roll of its own: the chassis shows the lean.
 void Motorbike_Controller::Upright() {
     Vector3 angles = PitchAndHeading();
-    transform()->setRotation(Quaternion::Euler(angles.x, angles.y, 0));
+    transform()->setRotation(PoseAngles::Level(angles.x, angles.y));
 }
 
 void Motorbike_Controller::OnCollisionEnter(const Collision& collision) {
