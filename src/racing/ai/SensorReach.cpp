@@ -15,15 +15,32 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 namespace Tarvik {
 
 namespace {
 
+// A point of the loop: within one the racers' colliders stay as they are, and every rider's
+// sweep of a frame shares it.
+struct Moment {
+    int frame = -1;
+    float fixedTime = 0;
+    bool fixedStep = false;
+    bool operator==(const Moment&) const = default;
+    static Moment Now() { return {Time::frameCount(), Time::fixedTime(), Time::inFixedTimeStep()}; }
+};
+
 struct Racer {
     Transform* root;
     int bodySlot;  // the body's index among the root's components; -1: no bound
+    // Its bound as last worked out, good for the rest of that moment while the body keeps its
+    // centre's bits: a body moved (a respawn) or stepped is worked out again.
+    Moment boundAt{};
+    bool bounded = false;
+    Vector3 centre;
+    float radius = 0;  // m
 };
 
 // The racers as a walk of the roots found them. The walk is costly and the roots rarely
@@ -36,6 +53,7 @@ struct Registry {
     // The live objects, told apart by their count and newest id: see SameObjects.
     size_t objectCount = 0;
     std::uint64_t newestId = 0;
+    Moment checkedAt{};  // when the roots were last found as listed
 };
 
 Registry& Racers() {
@@ -55,8 +73,13 @@ bool SameObjects(const Registry& registry) {
     return World::objects().size() == registry.objectCount && NewestId() == registry.newestId;
 }
 
-bool Current(const Registry& registry) {
-    if (!SameObjects(registry) || World::roots() != registry.roots) return false;
+// Within the moment the roots were checked at, the objects' count and newest id tell the rest.
+bool Current(Registry& registry) {
+    if (!SameObjects(registry)) return false;
+    const Moment now = Moment::Now();
+    if (registry.checkedAt == now) return true;
+    registry.checkedAt = now;
+    if (World::roots() != registry.roots) return false;
     for (size_t i = 0; i < registry.objects.size(); ++i)
         if (registry.objects[i]->components().size() != registry.components[i]) return false;
     return true;
@@ -78,6 +101,7 @@ void Rebuild(Registry& registry) {
     registry.racers.clear();
     registry.objectCount = World::objects().size();
     registry.newestId = NewestId();
+    registry.checkedAt = Moment::Now();
     for (Transform* root : World::roots()) {
         GameObject* object = root->gameObject();
         registry.objects.push_back(object);
@@ -125,31 +149,47 @@ bool Spread(const Collider& collider, const Transform& root, const Vector3& cent
     return true;
 }
 
-// A sphere round the racer's body at the pose the rays meet: Bullet's, which lags a transform
-// moved since the step (a respawn). False when the racer has no such bound.
-bool Bound(const Racer& racer, Vector3& centre, float& radius) {
+// The racer's body, where its bound can be told; null otherwise.
+const Rigidbody* BodyOf(const Racer& racer) {
     const auto& components = racer.root->gameObject()->components();
-    if (racer.bodySlot < 0 || static_cast<size_t>(racer.bodySlot) >= components.size()) return false;
+    if (racer.bodySlot < 0 || static_cast<size_t>(racer.bodySlot) >= components.size()) return nullptr;
     Component* slot = components[static_cast<size_t>(racer.bodySlot)].get();
-    if (typeid(*slot) != typeid(Rigidbody)) return false;
+    if (typeid(*slot) != typeid(Rigidbody)) return nullptr;
     const auto* body = static_cast<const Rigidbody*>(slot);
     // A body out of the world leaves its colliders standing alone.
-    if (!body->isActiveAndEnabled()) return false;
+    return body->isActiveAndEnabled() ? body : nullptr;
+}
+
+// A sphere round the racer's body at the pose the rays meet: Bullet's, which lags a transform
+// moved since the step (a respawn). False when it has no such bound.
+bool Bound(const Rigidbody& body, const Transform& root, float& radius) {
     radius = 0;
     bool trigger = false;
-    for (const Collider* collider : body->colliders()) {
+    for (const Collider* collider : body.colliders()) {
         float spread;
-        if (!Spread(*collider, *racer.root, body->centerOfMass(), spread)) return false;
+        if (!Spread(*collider, root, body.centerOfMass(), spread)) return false;
         radius = Mathf::Max(radius, spread);
         trigger = trigger || collider->isTrigger();
     }
     // A body's trigger is placed before the step and left there: up to a step behind.
     if (trigger) {
-        const float turn = body->angularVelocity().magnitude() * radius;
-        radius += 2 * (body->velocity().magnitude() + turn) * Time::fixedDeltaTime();
+        const float turn = body.angularVelocity().magnitude() * radius;
+        radius += 2 * (body.velocity().magnitude() + turn) * Time::fixedDeltaTime();
     }
-    centre = body->worldCenterOfMass();
     return std::isfinite(radius);
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+// Racer's bound, kept from an earlier sweep of this moment while its body's centre holds.
+bool Bounded(Racer& racer, const Rigidbody& body, const Moment& now) {
+    const Vector3 centre = body.worldCenterOfMass();
+    if (!(racer.boundAt == now && SameBits(racer.centre, centre))) {
+        racer.boundAt = now;
+        racer.centre = centre;
+        racer.bounded = Bound(body, *racer.root, racer.radius);
+    }
+    return racer.bounded;
 }
 
 }  // namespace
@@ -163,15 +203,16 @@ void SensorReach::Gather(const Transform& self, const Vector3& origin, float far
     if (!Current(registry)) Rebuild(registry);
     const Transform* own = self.root();
     const float margin = Margin(farthest);
-    for (const Racer& racer : registry.racers) {
+    const Moment now = Moment::Now();
+    for (Racer& racer : registry.racers) {
         if (racer.root == own) continue;
-        Near bound;
-        if (!Bound(racer, bound.centre, bound.radius)) {
+        const Rigidbody* body = BodyOf(racer);
+        if (!body || !Bounded(racer, *body, now)) {
             anywhere_ = true;
             continue;
         }
-        const float within = farthest + bound.radius + margin;
-        if (!((bound.centre - origin).sqrMagnitude() > within * within)) near_.push_back(bound);
+        const float within = farthest + racer.radius + margin;
+        if (!((racer.centre - origin).sqrMagnitude() > within * within)) near_.push_back({racer.centre, racer.radius});
     }
 }
 

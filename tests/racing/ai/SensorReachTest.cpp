@@ -177,4 +177,30 @@ TEST_F(SensorReachTest, ARacerWithoutABodyKeepsEveryRay) {
     EXPECT_TRUE(ai->somethingRight);
 }
 
+// Riders sweeping in one frame share what was found of the racers; the next frame, after a
+// step moved them, finds them afresh.
+TEST_F(SensorReachTest, RidersSweepingInOneFrameShareTheRacersFoundAndRenewThemAfterAStep) {
+    MakeOpponent();
+    Tarvik::OpponentControl* second = Tarvik::OpponentControl::AddTo(*BikeRacer({0, 0.05f, 60}, 0));
+    GameObject* racer = BikeRacer({-40, 0.05f, 60}, 0);
+    auto secondSweep = [&](const char* what) {
+        second->skipIdleRays = false;
+        second->Sensors();
+        const float all = second->avoidanceSteer;
+        second->skipIdleRays = true;
+        second->Sensors();
+        EXPECT_EQ(second->avoidanceSteer, all) << what;
+        return second->avoidanceSteer;
+    };
+    for (const Vector3& at : {Vector3{-40, 0.05f, 60}, Vector3{2.3f, 0.05f, 60}, Vector3{-2.3f, 0.05f, 60}}) {
+        Steps(1);
+        Sweep(true);  // the first rider finds the racer where it was
+        racer->transform()->setPosition(at);
+        Steps(1);
+        Sweep(true);  // and again after the step, before the second rider looks
+        const float expected = at.x > 0 ? -kPush : at.x > -10 ? kPush : 0;
+        EXPECT_FLOAT_EQ(secondSweep("after a step"), expected) << at.x;
+    }
+}
+
 }  // namespace ai_test
