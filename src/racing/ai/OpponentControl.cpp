@@ -244,14 +244,15 @@ Transform* OpponentControl::SenseAhead(const Vector3& origin) {
     return ahead;
 }
 
-// Without a racer ahead a side ray only counts when it meets a racer: avoidance steers from
-// racers alone, and a wall beside holds back only an overtake.
+// Without a racer ahead to start passing a side ray only counts when it meets a racer:
+// avoidance steers from racers alone, and a wall beside holds back only an overtake not yet begun.
 void OpponentControl::SenseSides(const Vector3& origin, bool racerAhead) {
     Vector3 forward = transform()->forward(), right = transform()->right(), up = transform()->up();
     Transform* seen = nullptr;
     float push = 0.5f * avoidanceSensitivity;
+    const bool wallsMatter = racerAhead && !overtakeNow;
     auto cast = [&](const Vector3& direction, float reach, bool& side) {
-        return (racerAhead || MayMeetRacer(origin, direction, reach)) && RacerHit(origin, direction, reach, side, seen);
+        return (wallsMatter || MayMeetRacer(origin, direction, reach)) && RacerHit(origin, direction, reach, side, seen);
     };
     if (cast(kAngledRight.About(up) * forward, angleDistance, somethingRight)) avoidanceSteer = -push;
     if (cast(kAngledLeft.About(up) * forward, angleDistance, somethingLeft)) avoidanceSteer = push;

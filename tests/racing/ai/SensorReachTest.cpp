@@ -133,6 +133,29 @@ TEST_F(SensorReachTest, AWallBesideIsLookedAtOnlyWhenARacerIsAhead) {
     EXPECT_TRUE(ai->somethingRight);
 }
 
+// Once overtaking, a wall beside no longer holds anything back: left unlooked-at, the same
+// decisions as with every ray cast.
+TEST_F(SensorReachTest, AWallBesideIsLeftUnlookedAtWhileOvertaking) {
+    MakeOpponent();
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->setPosition({2, 1, 0});
+    wall->AddComponent<BoxCollider>()->setSize({0.5f, 2, 20});
+    GameObject* ahead = BikeRacer({0, 0.05f, 12}, 0);
+    Steps(1);
+    auto overtakingSweep = [&](bool skip) {
+        ai->skipIdleRays = skip;
+        ai->overtakeNow = true;
+        ai->overtakeTarget = nullptr;
+        ai->Sensors();
+        return Decisions{ai->avoidanceSteer, ai->overtakeNow, ai->overtakeTarget};
+    };
+    const Decisions all = overtakingSweep(false);
+    EXPECT_TRUE(ai->somethingRight);
+    EXPECT_EQ(overtakingSweep(true), all);
+    EXPECT_EQ(all, (Decisions{0, true, ahead->transform()}));
+    EXPECT_FALSE(ai->somethingRight);
+}
+
 // A root that becomes a racer between sweeps is looked for by the next one: one that gains a
 // racer's record, and one made where a plain object of as many components was just freed
 // (which the allocator tends to hand the same addresses).
