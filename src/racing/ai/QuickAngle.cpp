@@ -12,11 +12,14 @@ namespace Tarvik {
 namespace {
 
 constexpr double kRad2Deg = 180.0 / std::numbers::pi;
-constexpr double kTanEighth = 0.41421356237309503;  // tan(pi / 8)
+constexpr double kPi = std::numbers::pi;
+constexpr double kTanEighth = 0.41421356237309503;       // tan(pi / 8)
+constexpr double kTanSixteenth = 0.19891236737965800;    // tan(pi / 16)
+constexpr double kTanThreeSixteenths = 0.66817863791929891;  // tan(3 pi / 16)
 
-// atan(u) for |u| <= tan(pi / 8) by its series: the first term left out is below 3e-15 of the
-// sum, and the alternating terms keep the error below it.
-constexpr int kTerms = 18;
+// atan(u) for |u| <= tan(pi / 16) by its series: the first term left out is below 5e-16 of
+// the sum, and the alternating terms keep the error below it.
+constexpr int kTerms = 10;
 constexpr auto kInverseOdds = [] {
     std::array<double, kTerms> odds{};
     for (int k = 0; k < kTerms; ++k) odds[size_t(k)] = 1.0 / (2 * k + 1);
@@ -30,18 +33,20 @@ double SmallArctangent(double u) {
     return u * sum;
 }
 
-// atan(t) for -1 <= t <= 1.
+// atan(t) for 0 <= t <= 1, about the nearest of tan 0, tan(pi / 8) and tan(pi / 4). The
+// rounded tan(pi / 8) moves its arctangent by some 1e-17, far below what matters here.
 double Arctangent(double t) {
-    if (t < 0) return -Arctangent(-t);
-    if (t <= kTanEighth) return SmallArctangent(t);
-    return std::numbers::pi / 4 + SmallArctangent((t - 1) / (t + 1));
+    if (t <= kTanSixteenth) return SmallArctangent(t);
+    if (t <= kTanThreeSixteenths) return kPi / 8 + SmallArctangent((t - kTanEighth) / (1 + t * kTanEighth));
+    return kPi / 4 + SmallArctangent((t - 1) / (t + 1));
 }
 
-// atan2(sine, cosine) for a finite sine >= 0 and a finite cosine, not both zero; within 1e-14 of it.
+// atan2(sine, cosine) for a finite sine > 0 and a finite cosine, within a few parts in 1e16.
 double Arctangent2(double sine, double cosine) {
     if (cosine >= sine) return Arctangent(sine / cosine);
-    if (cosine > -sine) return std::numbers::pi / 2 - Arctangent(cosine / sine);
-    return std::numbers::pi - Arctangent(sine / -cosine);
+    if (cosine >= 0) return kPi / 2 - Arctangent(cosine / sine);
+    if (-cosine < sine) return kPi / 2 + Arctangent(-cosine / sine);
+    return kPi - Arctangent(sine / -cosine);
 }
 
 // Whether `estimate` lies so far inside the span of doubles that round to `rounded` (a positive
