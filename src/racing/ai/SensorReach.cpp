@@ -13,9 +13,9 @@
 #include "platform/runtime/World.h"
 #include "racing/progress/Statistics.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <typeinfo>
 
 namespace Tarvik {
@@ -74,9 +74,8 @@ bool SameObjects(const Registry& registry) {
 }
 
 // Within the moment the roots were checked at, the objects' count and newest id tell the rest.
-bool Current(Registry& registry) {
+bool Current(Registry& registry, const Moment& now) {
     if (!SameObjects(registry)) return false;
-    const Moment now = Moment::Now();
     if (registry.checkedAt == now) return true;
     registry.checkedAt = now;
     if (World::roots() != registry.roots) return false;
@@ -94,14 +93,14 @@ int BodySlot(const GameObject& root) {
     return -1;
 }
 
-void Rebuild(Registry& registry) {
+void Rebuild(Registry& registry, const Moment& now) {
     registry.roots = World::roots();
     registry.objects.clear();
     registry.components.clear();
     registry.racers.clear();
     registry.objectCount = World::objects().size();
     registry.newestId = NewestId();
-    registry.checkedAt = Moment::Now();
+    registry.checkedAt = now;
     for (Transform* root : World::roots()) {
         GameObject* object = root->gameObject();
         registry.objects.push_back(object);
@@ -179,7 +178,12 @@ bool Bound(const Rigidbody& body, const Transform& root, float& radius) {
     return std::isfinite(radius);
 }
 
-bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool SameBits(const Vector3& a, const Vector3& b) {
+    using std::bit_cast;
+    return bit_cast<std::uint32_t>(a.x) == bit_cast<std::uint32_t>(b.x) &&
+           bit_cast<std::uint32_t>(a.y) == bit_cast<std::uint32_t>(b.y) &&
+           bit_cast<std::uint32_t>(a.z) == bit_cast<std::uint32_t>(b.z);
+}
 
 // Racer's bound, kept from an earlier sweep of this moment while its body's centre holds.
 bool Bounded(Racer& racer, const Rigidbody& body, const Moment& now) {
@@ -200,10 +204,10 @@ void SensorReach::Gather(const Transform& self, const Vector3& origin, float far
     // Settled as the rays will find them: a collider added since may have joined a body.
     if (PhysicsWorld* world = PhysicsWorld::Existing()) world->Refresh();
     Registry& registry = Racers();
-    if (!Current(registry)) Rebuild(registry);
+    const Moment now = Moment::Now();
+    if (!Current(registry, now)) Rebuild(registry, now);
     const Transform* own = self.root();
     const float margin = Margin(farthest);
-    const Moment now = Moment::Now();
     for (Racer& racer : registry.racers) {
         if (racer.root == own) continue;
         const Rigidbody* body = BodyOf(racer);
