@@ -20,6 +20,7 @@
 #include "racing/ai/FixedTurn.h"
 #include "racing/ai/OpponentTemplate.h"
 #include "racing/ai/QuickAngle.h"
+#include "racing/ai/RootInverse.h"
 #include "racing/ai/SteerSide.h"
 #include "racing/progress/ProgressTracker.h"
 #include "racing/progress/Statistics.h"
@@ -161,7 +162,7 @@ float OpponentControl::Throttle() {
 }
 
 float OpponentControl::Steering() {
-    steerVector = transform()->InverseTransformPoint(offsetTargetPos);
+    steerVector = RootInverse::OfPoint(*transform(), offsetTargetPos);
     targetAngle = Mathf::Atan2(steerVector.x, steerVector.z) * Mathf::Rad2Deg;
     newSteer = Mathf::Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * Mathf::Sign(currentSpeed);
     return newSteer;
