@@ -36,7 +36,8 @@ struct Racer {
     Transform* root;
     int bodySlot;  // the body's index among the root's components; -1: no bound
     // Its bound as last worked out, good for the rest of that moment while the body keeps its
-    // centre's bits: a body moved (a respawn) or stepped is worked out again.
+    // centre's bits: a body moved (a respawn) or stepped is worked out again. Racers' colliders
+    // are not reshaped mid-frame; one that were would be seen from the next moment.
     Moment boundAt{};
     bool bounded = false;
     Vector3 centre;
