@@ -19,6 +19,8 @@
 #include "racing/ai/BehindSide.h"
 #include "racing/ai/FixedTurn.h"
 #include "racing/ai/OpponentTemplate.h"
+#include "racing/ai/QuickAngle.h"
+#include "racing/ai/RootInverse.h"
 #include "racing/ai/SteerSide.h"
 #include "racing/progress/ProgressTracker.h"
 #include "racing/progress/Statistics.h"
@@ -122,7 +124,7 @@ void OpponentControl::FixedUpdate() {
 }
 
 float OpponentControl::WantedSpeed() {
-    aproachingAngle = Vector3::Angle(target->forward(), transform()->forward());
+    aproachingAngle = QuickAngle::Between(target->forward(), transform()->forward());
     Rigidbody* body = bike_controller->rigid;
     spinningAngle = body ? body->angularVelocity().magnitude() * cautionAmount : 0;
     float caution = Mathf::InverseLerp(0.0f, cautionAngle, Mathf::Max(spinningAngle, aproachingAngle));
@@ -160,7 +162,7 @@ float OpponentControl::Throttle() {
 }
 
 float OpponentControl::Steering() {
-    steerVector = transform()->InverseTransformPoint(offsetTargetPos);
+    steerVector = RootInverse::OfPoint(*transform(), offsetTargetPos);
     targetAngle = Mathf::Atan2(steerVector.x, steerVector.z) * Mathf::Rad2Deg;
     newSteer = Mathf::Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * Mathf::Sign(currentSpeed);
     return newSteer;
@@ -243,14 +245,15 @@ Transform* OpponentControl::SenseAhead(const Vector3& origin) {
     return ahead;
 }
 
-// Without a racer ahead a side ray only counts when it meets a racer: avoidance steers from
-// racers alone, and a wall beside holds back only an overtake.
+// Without a racer ahead to start passing a side ray only counts when it meets a racer:
+// avoidance steers from racers alone, and a wall beside holds back only an overtake not yet begun.
 void OpponentControl::SenseSides(const Vector3& origin, bool racerAhead) {
     Vector3 forward = transform()->forward(), right = transform()->right(), up = transform()->up();
     Transform* seen = nullptr;
     float push = 0.5f * avoidanceSensitivity;
+    const bool wallsMatter = racerAhead && !overtakeNow;
     auto cast = [&](const Vector3& direction, float reach, bool& side) {
-        return (racerAhead || MayMeetRacer(origin, direction, reach)) && RacerHit(origin, direction, reach, side, seen);
+        return (wallsMatter || MayMeetRacer(origin, direction, reach)) && RacerHit(origin, direction, reach, side, seen);
     };
     if (cast(kAngledRight.About(up) * forward, angleDistance, somethingRight)) avoidanceSteer = -push;
     if (cast(kAngledLeft.About(up) * forward, angleDistance, somethingLeft)) avoidanceSteer = push;

@@ -83,8 +83,8 @@ public:
     /// enough for backing up to be near, any of the three forward rays did; short of that the
     /// centre ray looks only while another racer may be within its reach
     bool somethingFront = false;
-    /// runtime: a ray on that side saw something; without a racer ahead those rays look only
-    /// while another racer may be within their reach
+    /// runtime: a ray on that side saw something; without a racer ahead, or while already
+    /// overtaking, those rays look only while another racer may be within their reach
     bool somethingLeft = false, somethingRight = false;
     /// Leaves out the rays whose answer can change nothing (same decisions, fewer rays);
     /// false casts every ray, as a check.

@@ -13,6 +13,7 @@
 #include "platform/runtime/World.h"
 #include "racing/progress/Statistics.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <typeinfo>
@@ -21,9 +22,26 @@ namespace Tarvik {
 
 namespace {
 
+// A point of the loop: within one the racers' colliders stay as they are, and every rider's
+// sweep of a frame shares it.
+struct Moment {
+    int frame = -1;
+    float fixedTime = 0;
+    bool fixedStep = false;
+    bool operator==(const Moment&) const = default;
+    static Moment Now() { return {Time::frameCount(), Time::fixedTime(), Time::inFixedTimeStep()}; }
+};
+
 struct Racer {
     Transform* root;
     int bodySlot;  // the body's index among the root's components; -1: no bound
+    // Its bound as last worked out, good for the rest of that moment while the body keeps its
+    // centre's bits: a body moved (a respawn) or stepped is worked out again. Racers' colliders
+    // are not reshaped mid-frame; one that were would be seen from the next moment.
+    Moment boundAt{};
+    bool bounded = false;
+    Vector3 centre;
+    float radius = 0;  // m
 };
 
 // The racers as a walk of the roots found them. The walk is costly and the roots rarely
@@ -36,6 +54,7 @@ struct Registry {
     // The live objects, told apart by their count and newest id: see SameObjects.
     size_t objectCount = 0;
     std::uint64_t newestId = 0;
+    Moment checkedAt{};  // when the roots were last found as listed
 };
 
 Registry& Racers() {
@@ -55,8 +74,12 @@ bool SameObjects(const Registry& registry) {
     return World::objects().size() == registry.objectCount && NewestId() == registry.newestId;
 }
 
-bool Current(const Registry& registry) {
-    if (!SameObjects(registry) || World::roots() != registry.roots) return false;
+// Within the moment the roots were checked at, the objects' count and newest id tell the rest.
+bool Current(Registry& registry, const Moment& now) {
+    if (!SameObjects(registry)) return false;
+    if (registry.checkedAt == now) return true;
+    registry.checkedAt = now;
+    if (World::roots() != registry.roots) return false;
     for (size_t i = 0; i < registry.objects.size(); ++i)
         if (registry.objects[i]->components().size() != registry.components[i]) return false;
     return true;
@@ -71,13 +94,14 @@ int BodySlot(const GameObject& root) {
     return -1;
 }
 
-void Rebuild(Registry& registry) {
+void Rebuild(Registry& registry, const Moment& now) {
     registry.roots = World::roots();
     registry.objects.clear();
     registry.components.clear();
     registry.racers.clear();
     registry.objectCount = World::objects().size();
     registry.newestId = NewestId();
+    registry.checkedAt = now;
     for (Transform* root : World::roots()) {
         GameObject* object = root->gameObject();
         registry.objects.push_back(object);
@@ -125,31 +149,52 @@ bool Spread(const Collider& collider, const Transform& root, const Vector3& cent
     return true;
 }
 
-// A sphere round the racer's body at the pose the rays meet: Bullet's, which lags a transform
-// moved since the step (a respawn). False when the racer has no such bound.
-bool Bound(const Racer& racer, Vector3& centre, float& radius) {
+// The racer's body, where its bound can be told; null otherwise.
+const Rigidbody* BodyOf(const Racer& racer) {
     const auto& components = racer.root->gameObject()->components();
-    if (racer.bodySlot < 0 || static_cast<size_t>(racer.bodySlot) >= components.size()) return false;
+    if (racer.bodySlot < 0 || static_cast<size_t>(racer.bodySlot) >= components.size()) return nullptr;
     Component* slot = components[static_cast<size_t>(racer.bodySlot)].get();
-    if (typeid(*slot) != typeid(Rigidbody)) return false;
+    if (typeid(*slot) != typeid(Rigidbody)) return nullptr;
     const auto* body = static_cast<const Rigidbody*>(slot);
     // A body out of the world leaves its colliders standing alone.
-    if (!body->isActiveAndEnabled()) return false;
+    return body->isActiveAndEnabled() ? body : nullptr;
+}
+
+// A sphere round the racer's body at the pose the rays meet: Bullet's, which lags a transform
+// moved since the step (a respawn). False when it has no such bound.
+bool Bound(const Rigidbody& body, const Transform& root, float& radius) {
     radius = 0;
     bool trigger = false;
-    for (const Collider* collider : body->colliders()) {
+    for (const Collider* collider : body.colliders()) {
         float spread;
-        if (!Spread(*collider, *racer.root, body->centerOfMass(), spread)) return false;
+        if (!Spread(*collider, root, body.centerOfMass(), spread)) return false;
         radius = Mathf::Max(radius, spread);
         trigger = trigger || collider->isTrigger();
     }
     // A body's trigger is placed before the step and left there: up to a step behind.
     if (trigger) {
-        const float turn = body->angularVelocity().magnitude() * radius;
-        radius += 2 * (body->velocity().magnitude() + turn) * Time::fixedDeltaTime();
+        const float turn = body.angularVelocity().magnitude() * radius;
+        radius += 2 * (body.velocity().magnitude() + turn) * Time::fixedDeltaTime();
     }
-    centre = body->worldCenterOfMass();
     return std::isfinite(radius);
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) {
+    using std::bit_cast;
+    return bit_cast<std::uint32_t>(a.x) == bit_cast<std::uint32_t>(b.x) &&
+           bit_cast<std::uint32_t>(a.y) == bit_cast<std::uint32_t>(b.y) &&
+           bit_cast<std::uint32_t>(a.z) == bit_cast<std::uint32_t>(b.z);
+}
+
+// Racer's bound, kept from an earlier sweep of this moment while its body's centre holds.
+bool Bounded(Racer& racer, const Rigidbody& body, const Moment& now) {
+    const Vector3 centre = body.worldCenterOfMass();
+    if (!(racer.boundAt == now && SameBits(racer.centre, centre))) {
+        racer.boundAt = now;
+        racer.centre = centre;
+        racer.bounded = Bound(body, *racer.root, racer.radius);
+    }
+    return racer.bounded;
 }
 
 }  // namespace
@@ -160,18 +205,19 @@ void SensorReach::Gather(const Transform& self, const Vector3& origin, float far
     // Settled as the rays will find them: a collider added since may have joined a body.
     if (PhysicsWorld* world = PhysicsWorld::Existing()) world->Refresh();
     Registry& registry = Racers();
-    if (!Current(registry)) Rebuild(registry);
+    const Moment now = Moment::Now();
+    if (!Current(registry, now)) Rebuild(registry, now);
     const Transform* own = self.root();
     const float margin = Margin(farthest);
-    for (const Racer& racer : registry.racers) {
+    for (Racer& racer : registry.racers) {
         if (racer.root == own) continue;
-        Near bound;
-        if (!Bound(racer, bound.centre, bound.radius)) {
+        const Rigidbody* body = BodyOf(racer);
+        if (!body || !Bounded(racer, *body, now)) {
             anywhere_ = true;
             continue;
         }
-        const float within = farthest + bound.radius + margin;
-        if (!((bound.centre - origin).sqrMagnitude() > within * within)) near_.push_back(bound);
+        const float within = farthest + racer.radius + margin;
+        if (!((racer.centre - origin).sqrMagnitude() > within * within)) near_.push_back({racer.centre, racer.radius});
     }
 }
 

@@ -133,6 +133,29 @@ TEST_F(SensorReachTest, AWallBesideIsLookedAtOnlyWhenARacerIsAhead) {
     EXPECT_TRUE(ai->somethingRight);
 }
 
+// Once overtaking, a wall beside no longer holds anything back: left unlooked-at, the same
+// decisions as with every ray cast.
+TEST_F(SensorReachTest, AWallBesideIsLeftUnlookedAtWhileOvertaking) {
+    MakeOpponent();
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->setPosition({2, 1, 0});
+    wall->AddComponent<BoxCollider>()->setSize({0.5f, 2, 20});
+    GameObject* ahead = BikeRacer({0, 0.05f, 12}, 0);
+    Steps(1);
+    auto overtakingSweep = [&](bool skip) {
+        ai->skipIdleRays = skip;
+        ai->overtakeNow = true;
+        ai->overtakeTarget = nullptr;
+        ai->Sensors();
+        return Decisions{ai->avoidanceSteer, ai->overtakeNow, ai->overtakeTarget};
+    };
+    const Decisions all = overtakingSweep(false);
+    EXPECT_TRUE(ai->somethingRight);
+    EXPECT_EQ(overtakingSweep(true), all);
+    EXPECT_EQ(all, (Decisions{0, true, ahead->transform()}));
+    EXPECT_FALSE(ai->somethingRight);
+}
+
 // A root that becomes a racer between sweeps is looked for by the next one: one that gains a
 // racer's record, and one made where a plain object of as many components was just freed
 // (which the allocator tends to hand the same addresses).
@@ -175,6 +198,32 @@ TEST_F(SensorReachTest, ARacerWithoutABodyKeepsEveryRay) {
     Steps(1);
     Sweep(true);
     EXPECT_TRUE(ai->somethingRight);
+}
+
+// Riders sweeping in one frame share what was found of the racers; the next frame, after a
+// step moved them, finds them afresh.
+TEST_F(SensorReachTest, RidersSweepingInOneFrameShareTheRacersFoundAndRenewThemAfterAStep) {
+    MakeOpponent();
+    Tarvik::OpponentControl* second = Tarvik::OpponentControl::AddTo(*BikeRacer({0, 0.05f, 60}, 0));
+    GameObject* racer = BikeRacer({-40, 0.05f, 60}, 0);
+    auto secondSweep = [&](const char* what) {
+        second->skipIdleRays = false;
+        second->Sensors();
+        const float all = second->avoidanceSteer;
+        second->skipIdleRays = true;
+        second->Sensors();
+        EXPECT_EQ(second->avoidanceSteer, all) << what;
+        return second->avoidanceSteer;
+    };
+    for (const Vector3& at : {Vector3{-40, 0.05f, 60}, Vector3{2.3f, 0.05f, 60}, Vector3{-2.3f, 0.05f, 60}}) {
+        Steps(1);
+        Sweep(true);  // the first rider finds the racer where it was
+        racer->transform()->setPosition(at);
+        Steps(1);
+        Sweep(true);  // and again after the step, before the second rider looks
+        const float expected = at.x > 0 ? -kPush : at.x > -10 ? kPush : 0;
+        EXPECT_FLOAT_EQ(secondSweep("after a step"), expected) << at.x;
+    }
 }
 
 }  // namespace ai_test
