@@ -116,7 +116,7 @@ void BoxFaceContact(const Shapes& s, int k, BoxTriangleCollision::Contact& conta
 
 // The box's corner that reaches furthest against the normal `n`, towards the triangle.
 btVector3 DeepestCorner(const Shapes& s, const btVector3& n) {
-    btVector3 corner;
+    btVector3 corner(0, 0, 0);  // the fourth lane set too: it is copied out
     for (int i = 0; i < 3; ++i) corner[i] = n[i] > 0 ? -s.half[i] : s.half[i];
     return corner;
 }

@@ -12,23 +12,6 @@ struct CompoundPeek : btCompoundShape {
     static const btVector3& High(const btCompoundShape& c) { return c.*(&CompoundPeek::m_localAabbMax); }
 };
 
-// Writes what Bullet's rigid body keeps to itself, as its proceedToTransform writes it.
-struct BodyPeek : btRigidBody {
-    static btTransform& World(btRigidBody& b) { return b.*(&BodyPeek::m_worldTransform); }
-    static btTransform& Interpolation(btRigidBody& b) { return b.*(&BodyPeek::m_interpolationWorldTransform); }
-    static btVector3& InterpolationLinear(btRigidBody& b) { return b.*(&BodyPeek::m_interpolationLinearVelocity); }
-    static btVector3& InterpolationAngular(btRigidBody& b) { return b.*(&BodyPeek::m_interpolationAngularVelocity); }
-};
-
-// The world inverse inertia is private to Bullet's body: an explicit instantiation may name it
-// (access is not checked there), and hands its member pointer to a friend.
-btMatrix3x3& InverseInertia(btRigidBody& body);
-template <btMatrix3x3 btRigidBody::*Member>
-struct InertiaKey {
-    friend btMatrix3x3& InverseInertia(btRigidBody& body) { return body.*Member; }
-};
-template struct InertiaKey<&btRigidBody::m_invInertiaTensorWorld>;
-
 // Bullet's damping multiplies the velocities by pow(1 - damping, dt): by exactly one, which
 // leaves every bit as it was, when a body has none. Our bodies never take Bullet's additional
 // damping (which it keeps to itself).
@@ -74,29 +57,7 @@ btQuaternion Product(const btQuaternion& q1, const btQuaternion& q2) {
     return {r[0], r[1], r[2], r[3]};
 }
 
-// basis.scaled(diagonal) * basis.transpose() (Bullet's world inverse inertia) with each row's
-// three sums side by side in lanes, the products added in the order of Bullet's tdot sums.
-void TurnInertia(const btMatrix3x3& basis, const btVector3& diagonal, btMatrix3x3& turned) {
-    const __m128 row[3] = {_mm_loadu_ps(&basis[0].x()), _mm_loadu_ps(&basis[1].x()), _mm_loadu_ps(&basis[2].x())};
-    __m128 x = row[0], y = row[1], z = row[2], w = _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(x, y, z, w);  // now the basis' columns
-    const __m128 scale = _mm_loadu_ps(&diagonal.x()), three = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    for (int i = 0; i < 3; ++i) {
-        const __m128 a = _mm_mul_ps(row[i], scale);
-        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_shuffle_ps(a, a, 0x00)), _mm_mul_ps(y, _mm_shuffle_ps(a, a, 0x55))),
-                                      _mm_mul_ps(z, _mm_shuffle_ps(a, a, 0xaa)));
-        _mm_storeu_ps(turned[i].m_floats, _mm_and_ps(sum, three));
-    }
-}
 }  // namespace
-
-void DynamicsWorld::ProceedTo(btRigidBody& body, const btTransform& frame) {
-    BodyPeek::Interpolation(body) = body.isKinematicObject() ? body.getWorldTransform() : frame;
-    BodyPeek::InterpolationLinear(body) = body.getLinearVelocity();
-    BodyPeek::InterpolationAngular(body) = body.getAngularVelocity();
-    BodyPeek::World(body) = frame;
-    TurnInertia(frame.getBasis(), body.getInvInertiaDiagLocal(), InverseInertia(body));
-}
 
 bool DynamicsWorld::AnyConvexBody() const {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
@@ -154,7 +115,7 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
         if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
         Integrate(body.getWorldTransform(), RotationOf(i), body.getLinearVelocity(), body.getAngularVelocity(), timeStep,
                   predicted);
-        ProceedTo(body, predicted);
+        body.proceedToTransform(predicted);
     }
 }
 

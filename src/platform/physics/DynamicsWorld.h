@@ -27,8 +27,6 @@ public:
     void solveConstraints(btContactSolverInfo& info) override;
     /// Steps whose solve found nothing to solve, so far (for benchmarks and tests).
     long long freeSteps() const { return freeSteps_; }
-    /// Bullet's body.proceedToTransform(`frame`), to the bit, its inertia's turn summed in lanes.
-    static void ProceedTo(btRigidBody& body, const btTransform& frame);
     /// sin and cos of `angle` (radians) in one call: the bits of btSin and btCos.
     static void SineCosine(btScalar angle, btScalar& sine, btScalar& cosine) { ::sincosf(angle, &sine, &cosine); }
     /// Bullet's integration of a pose over `seconds` (btTransformUtil::integrateTransform, to

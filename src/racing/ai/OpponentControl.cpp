@@ -19,7 +19,6 @@
 #include "racing/ai/BehindSide.h"
 #include "racing/ai/FixedTurn.h"
 #include "racing/ai/OpponentTemplate.h"
-#include "racing/ai/QuickAngle.h"
 #include "racing/ai/RootInverse.h"
 #include "racing/ai/SteerSide.h"
 #include "racing/progress/ProgressTracker.h"
@@ -124,7 +123,7 @@ void OpponentControl::FixedUpdate() {
 }
 
 float OpponentControl::WantedSpeed() {
-    aproachingAngle = QuickAngle::Between(target->forward(), transform()->forward());
+    aproachingAngle = Vector3::Angle(target->forward(), transform()->forward());
     Rigidbody* body = bike_controller->rigid;
     spinningAngle = body ? body->angularVelocity().magnitude() * cautionAmount : 0;
     float caution = Mathf::InverseLerp(0.0f, cautionAngle, Mathf::Max(spinningAngle, aproachingAngle));

@@ -95,52 +95,6 @@ TEST_F(FastStepTest, ShortcutsGiveBulletsStepBitForBit) {
     EXPECT_GT(FirstHeldAt(fast.poses, 1), sudden - 1);
 }
 
-// Moving a body to its integrated pose writes what Bullet's proceedToTransform writes, to the
-// bit: a dynamic body with a lopsided inertia turned every way, a kinematic one, one far out.
-TEST(FastStepIntegrationTest, ProceedToGivesBulletsBits) {
-    auto sameBits = [](const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; };
-    auto sameMatrix = [&](const btMatrix3x3& a, const btMatrix3x3& b) {
-        for (int r = 0; r < 3; ++r)
-            if (!sameBits(&a[r].x(), &b[r].x(), 3 * sizeof(float))) return false;
-        return true;
-    };
-    auto sameTransform = [&](const btTransform& a, const btTransform& b) {
-        return sameMatrix(a.getBasis(), b.getBasis()) && sameBits(&a.getOrigin().x(), &b.getOrigin().x(), 3 * sizeof(float));
-    };
-    btBoxShape box(btVector3(0.21f, 0.5f, 1.4f));
-    btVector3 inertia;
-    box.calculateLocalInertia(150, inertia);
-    const btQuaternion turns[] = {btQuaternion::getIdentity(), btQuaternion(0.3f, 0, 0), btQuaternion(2.8f, 0.2f, -0.1f),
-                                  btQuaternion(1, 3.1f, 0.5f), btQuaternion(-0.7f, 1.5707963f, 0), btQuaternion(0, 0, 3.1415927f)};
-    int compared = 0;
-    for (bool kinematic : {false, true})
-        for (const btQuaternion& from : turns)
-            for (const btQuaternion& to : turns) {
-                btRigidBody::btRigidBodyConstructionInfo info(150, nullptr, &box, inertia);
-                btRigidBody bullet(info), ours(info);
-                for (btRigidBody* body : {&bullet, &ours}) {
-                    if (kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-                    body->setWorldTransform(btTransform(from, btVector3(1, 0.88f, -3)));
-                    body->setLinearVelocity(btVector3(28, -0.4f, 11));
-                    body->setAngularVelocity(btVector3(0.4f, 6.9f, -1.2f));
-                }
-                const btTransform frame(to, btVector3(-2e4f, 7, 3e4f));
-                bullet.proceedToTransform(frame);
-                DynamicsWorld::ProceedTo(ours, frame);
-                EXPECT_TRUE(sameTransform(ours.getWorldTransform(), bullet.getWorldTransform()));
-                EXPECT_TRUE(sameTransform(ours.getInterpolationWorldTransform(), bullet.getInterpolationWorldTransform()));
-                EXPECT_TRUE(sameBits(&ours.getInterpolationLinearVelocity().x(), &bullet.getInterpolationLinearVelocity().x(),
-                                     3 * sizeof(float)));
-                EXPECT_TRUE(sameBits(&ours.getInterpolationAngularVelocity().x(),
-                                     &bullet.getInterpolationAngularVelocity().x(), 3 * sizeof(float)));
-                EXPECT_TRUE(sameMatrix(ours.getInvInertiaTensorWorld(), bullet.getInvInertiaTensorWorld()))
-                    << (kinematic ? "kinematic" : "dynamic");
-                EXPECT_EQ(ours.getUpdateRevisionInternal(), bullet.getUpdateRevisionInternal());
-                ++compared;
-            }
-    EXPECT_EQ(compared, 72);
-}
-
 // One sincos gives btSin's and btCos's bits over every half turn a step may take (the angle
 // limit keeps it under a quarter turn), in fine steps, and on larger angles too.
 TEST(FastStepIntegrationTest, SineCosineGivesBulletsBits) {
