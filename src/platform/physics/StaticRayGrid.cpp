@@ -38,6 +38,10 @@ constexpr int kMostBoundsCells = 256;   // cells under a ray's bounds worth a lo
 constexpr float kSureMargin = 1e-3f;
 constexpr float kSureShare = 1e-5f;
 constexpr float kOpenLine = 1e30f;  // a footprint line's c that no point is outside
+// How far bounds must lie off a ray's own bounds on some axis for its slab sums surely to miss
+// them: m, and a share of its coordinates and length. Their rounding needs a few 1e-7 of those.
+constexpr float kOffMargin = 1e-3f;
+constexpr float kOffShare = 1e-5f;
 
 // Where the segment from→to crosses the triangle, as a fraction of its length, with the face
 // normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
@@ -128,14 +132,31 @@ struct StaticRayGrid::Ray {
     float outside;
 #if defined(__SSE2__)
     __m128 from4, inverse4;  // the same, a lane an axis (the fourth lane unused)
+    // The ray's own bounds, widened far past the rounding of its slab sums (see Crosses); all
+    // space unless `bounded`.
+    __m128 low4, high4;
 #endif
 
-    Ray(const btVector3& f, const btVector3& t) : from(f), to(t), dir(t - f) {
+    Ray(const btVector3& f, const btVector3& t, bool bounded = false) : from(f), to(t), dir(t - f) {
         for (int a = 0; a < 3; ++a) inverse[a] = dir[a] != 0 ? 1.0f / dir[a] : kHugeInverse;
         outside = -(kSlack + kOneCellShare * (std::fabs(f.x()) + std::fabs(f.z()) + std::fabs(t.x()) + std::fabs(t.z())));
 #if defined(__SSE2__)
         from4 = _mm_setr_ps(from.x(), from.y(), from.z(), 0);
         inverse4 = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0);
+        const __m128 to4 = _mm_setr_ps(to.x(), to.y(), to.z(), 0);
+        if (!bounded) {
+            low4 = _mm_set1_ps(-INFINITY);
+            high4 = _mm_set1_ps(INFINITY);
+            return;
+        }
+        const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        __m128 sizes = _mm_add_ps(_mm_add_ps(_mm_and_ps(from4, signless), _mm_and_ps(to4, signless)),
+                                  _mm_and_ps(_mm_sub_ps(to4, from4), signless));
+        sizes = _mm_add_ps(_mm_add_ps(sizes, _mm_shuffle_ps(sizes, sizes, _MM_SHUFFLE(3, 0, 2, 1))),
+                           _mm_shuffle_ps(sizes, sizes, _MM_SHUFFLE(3, 1, 0, 2)));  // each lane x + y + z
+        const __m128 pad = _mm_add_ps(_mm_set1_ps(kOffMargin), _mm_mul_ps(_mm_set1_ps(kOffShare), sizes));
+        low4 = _mm_sub_ps(_mm_min_ps(from4, to4), pad);
+        high4 = _mm_add_ps(_mm_max_ps(from4, to4), pad);
 #endif
     }
 
@@ -188,6 +209,11 @@ struct StaticRayGrid::Ray {
         if constexpr (Widened) {
             low = _mm_sub_ps(low, _mm_set1_ps(widen));
             high = _mm_add_ps(high, _mm_set1_ps(widen));
+        } else {
+            // Most boxes a ray is tried on lie off its own bounds: told in a few instructions.
+            // A NaN is left to the sums.
+            const __m128 off = _mm_or_ps(_mm_cmpgt_ps(low, high4), _mm_cmplt_ps(high, low4));
+            if (_mm_movemask_ps(off) & 7) return false;
         }
         return CrossesLanes(low, high, reach);
 #else
@@ -531,7 +557,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
     const bool looked = listed && shortcuts_ && wide_.empty();
     if (looked && !MayTake(from, to, triggers, kind, callback)) return;
     NextQuery();
-    const Ray ray(from, to);
+    const Ray ray(from, to, shortcuts_);
     // Whether Bullet's broadphase would offer an object is asked only once one of its items is
     // tried (a shape) or hit (a mesh triangle): the same hits, the broadphase asked far less often.
     auto accept = [&](std::uint32_t index) {
