@@ -868,13 +868,20 @@ bool StaticRayGrid::MayTake(const btVector3& from, const btVector3& to, bool tri
     });
 }
 
-// Most items a ray tries are triangles it misses: that path is kept small, and the rest is
-// called out of it.
-void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
-                             btCollisionWorld::RayResultCallback& callback) {
+// Most items a ray tries are triangles it passes by their outline: told where the ray's loop
+// runs, the rest called out of it. A whole shape's outline passes nothing.
+inline void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
+                                    btCollisionWorld::RayResultCallback& callback) {
+    if (useFootprints_ && ray.Passes(footprints_[item.id])) return;
+    TestInside(item, ray, broadphase, callback);
+}
+
+// Most triangles a ray tries past their outlines it misses: that path is kept small, and the
+// rest is called out of it.
+void StaticRayGrid::TestInside(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
+                               btCollisionWorld::RayResultCallback& callback) {
     Entry& entry = entries_[item.entry];
     if (item.triangle < 0) return TestShape(entry, ray, broadphase, callback);
-    if (useFootprints_ && ray.Passes(footprints_[item.id])) return;
     if (entry.localStamp != stamp_) ToLocal(entry, ray);
     float fraction;
     btVector3 normal;
