@@ -135,6 +135,7 @@ struct StaticRayGrid::Ray {
     // The ray's own bounds, widened far past the rounding of its slab sums (see Crosses); all
     // space unless `bounded`.
     __m128 low4, high4;
+    __m128 fromX4, fromZ4, toX4, toZ4, outside4;  // each in every lane, for the footprints' lines
 #endif
 
     Ray(const btVector3& f, const btVector3& t, bool bounded = false) : from(f), to(t), dir(t - f) {
@@ -144,6 +145,9 @@ struct StaticRayGrid::Ray {
         from4 = _mm_setr_ps(from.x(), from.y(), from.z(), 0);
         inverse4 = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0);
         const __m128 to4 = _mm_setr_ps(to.x(), to.y(), to.z(), 0);
+        fromX4 = _mm_set1_ps(from.x()), fromZ4 = _mm_set1_ps(from.z());
+        toX4 = _mm_set1_ps(to.x()), toZ4 = _mm_set1_ps(to.z());
+        outside4 = _mm_set1_ps(outside);
         if (!bounded) {
             low4 = _mm_set1_ps(-INFINITY);
             high4 = _mm_set1_ps(INFINITY);
@@ -165,9 +169,9 @@ struct StaticRayGrid::Ray {
     bool Passes(const Footprint& outline) const {
 #if defined(__SSE2__)
         const __m128 a = _mm_load_ps(outline.a), b = _mm_load_ps(outline.b), c = _mm_load_ps(outline.c);
-        const __m128 atFrom = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(from.x())), _mm_mul_ps(b, _mm_set1_ps(from.z()))), c);
-        const __m128 atTo = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(to.x())), _mm_mul_ps(b, _mm_set1_ps(to.z()))), c);
-        return _mm_movemask_ps(_mm_cmplt_ps(_mm_max_ps(atFrom, atTo), _mm_set1_ps(outside))) != 0;
+        const __m128 atFrom = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, fromX4), _mm_mul_ps(b, fromZ4)), c);
+        const __m128 atTo = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, toX4), _mm_mul_ps(b, toZ4)), c);
+        return _mm_movemask_ps(_mm_cmplt_ps(_mm_max_ps(atFrom, atTo), outside4)) != 0;
 #else
         for (int k = 0; k < 4; ++k) {
             const float atFrom = outline.a[k] * from.x() + outline.b[k] * from.z() + outline.c[k];
