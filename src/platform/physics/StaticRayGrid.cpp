@@ -598,7 +598,14 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
         TestItem(item, ray, broadphase, callback);
         return false;
     };
-    ForItems<false>(ray, 0, triggers, accept, reach, [cell](const Ray&, float, auto&& cells) { return cells(cell, cell); }, once);
+    auto in = [cell](const Ray&, float, auto&& cells) { return cells(cell, cell); };
+    if (!wide_.empty()) return (void)ForItems<false>(ray, 0, triggers, accept, reach, in, once);
+    // Nor does it hold an object twice: each is asked once without marking.
+    auto answer = [&](std::uint32_t index) {
+        Entry& entry = entries_[index];
+        return kind >= 0 ? Answer(entry, kind, callback) : Accepts(entry, callback);
+    };
+    ForItems<false>(ray, 0, triggers, answer, reach, in, once);
 }
 
 bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -782,7 +789,9 @@ template <bool Widened, typename Accept, typename Reach, typename Walk, typename
             return true;
     }
     return walk(ray, kSlack + widen, [&](size_t first, size_t last) __attribute__((always_inline)) {
-        for (const Run* run = runs_.data() + cellStart_[first]; run < runs_.data() + cellStart_[last + 1]; ++run) {
+        // Taken once: the callback's writes could be to anything, as far as the compiler knows.
+        const Run* end = runs_.data() + cellStart_[last + 1];
+        for (const Run* run = runs_.data() + cellStart_[first]; run < end; ++run) {
             if ((!triggers && run->trigger) || !accept(run->entry)) continue;
             if (ForRunItems<Widened>(*run, ray, widen, reach, hit)) return true;
         }
