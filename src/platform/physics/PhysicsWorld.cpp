@@ -988,11 +988,17 @@ void PhysicsWorld::NewWheelGroup(WheelCollider& wheel) {
 // of each of those rays' boxes.
 void PhysicsWorld::ListWheelMovers() {
     if (moversStale_) CollectMovers();
-    wheelMovers_.clear();
-    moverLow_.resize(solidMovers_.size());
-    moverHigh_.resize(solidMovers_.size());
-    for (size_t i = 0; i < solidMovers_.size(); ++i)
-        StaticRayGrid::BroadphaseBounds(*solidMovers_[i], moverLow_[i], moverHigh_[i]);
+    const size_t count = solidMovers_.size();
+    moverLow_.resize(count);
+    moverHigh_.resize(count);
+    // Room for every group to list every mover, so the lists are written in place; it grows
+    // only when the movers or the bodies with wheels grow in number.
+    if (wheelMovers_.size() < count * wheelGroups_.size()) wheelMovers_.resize(count * wheelGroups_.size());
+    btCollisionObject* const* movers = solidMovers_.data();
+    btVector3 *lows = moverLow_.data(), *highs = moverHigh_.data();
+    for (size_t i = 0; i < count; ++i) StaticRayGrid::BroadphaseBounds(*movers[i], lows[i], highs[i]);
+    btCollisionObject** listed = wheelMovers_.data();
+    std::uint32_t at = 0;
     for (WheelGroup& group : wheelGroups_) {
         btVector3 farthest = group.low.absolute();
         farthest.setMax(group.high.absolute());
@@ -1000,11 +1006,10 @@ void PhysicsWorld::ListWheelMovers() {
         const btScalar slack = 2 * (kBoundsSlack + kRelativeSlack * (reach.x() + reach.y() + reach.z()));
         const btVector3 low = group.low - btVector3(slack, slack, slack);
         const btVector3 high = group.high + btVector3(slack, slack, slack);
-        group.first = static_cast<std::uint32_t>(wheelMovers_.size());
-        for (size_t i = 0; i < solidMovers_.size(); ++i)
-            if (solidMovers_[i] != group.self && TestAabbAgainstAabb2(low, high, moverLow_[i], moverHigh_[i]))
-                wheelMovers_.push_back(solidMovers_[i]);
-        group.count = static_cast<std::uint32_t>(wheelMovers_.size()) - group.first;
+        group.first = at;
+        for (size_t i = 0; i < count; ++i)
+            if (Overlap(low, high, lows[i], highs[i]) && movers[i] != group.self) listed[at++] = movers[i];
+        group.count = at - group.first;
     }
 }
 

@@ -38,6 +38,10 @@ constexpr int kMostBoundsCells = 256;   // cells under a ray's bounds worth a lo
 constexpr float kSureMargin = 1e-3f;
 constexpr float kSureShare = 1e-5f;
 constexpr float kOpenLine = 1e30f;  // a footprint line's c that no point is outside
+// How far bounds must lie off a ray's own bounds on some axis for its slab sums surely to miss
+// them: m, and a share of its coordinates and length. Their rounding needs a few 1e-7 of those.
+constexpr float kOffMargin = 1e-3f;
+constexpr float kOffShare = 1e-5f;
 
 // Where the segment from→to crosses the triangle, as a fraction of its length, with the face
 // normal (unit, towards `from` unless `flags` keep it unflipped); false when it misses or
@@ -128,14 +132,35 @@ struct StaticRayGrid::Ray {
     float outside;
 #if defined(__SSE2__)
     __m128 from4, inverse4;  // the same, a lane an axis (the fourth lane unused)
+    // The ray's own bounds, widened far past the rounding of its slab sums (see Crosses); all
+    // space unless `bounded`.
+    __m128 low4, high4;
+    __m128 fromX4, fromZ4, toX4, toZ4, outside4;  // each in every lane, for the footprints' lines
 #endif
 
-    Ray(const btVector3& f, const btVector3& t) : from(f), to(t), dir(t - f) {
+    Ray(const btVector3& f, const btVector3& t, bool bounded = false) : from(f), to(t), dir(t - f) {
         for (int a = 0; a < 3; ++a) inverse[a] = dir[a] != 0 ? 1.0f / dir[a] : kHugeInverse;
         outside = -(kSlack + kOneCellShare * (std::fabs(f.x()) + std::fabs(f.z()) + std::fabs(t.x()) + std::fabs(t.z())));
 #if defined(__SSE2__)
         from4 = _mm_setr_ps(from.x(), from.y(), from.z(), 0);
         inverse4 = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0);
+        const __m128 to4 = _mm_setr_ps(to.x(), to.y(), to.z(), 0);
+        fromX4 = _mm_set1_ps(from.x()), fromZ4 = _mm_set1_ps(from.z());
+        toX4 = _mm_set1_ps(to.x()), toZ4 = _mm_set1_ps(to.z());
+        outside4 = _mm_set1_ps(outside);
+        if (!bounded) {
+            low4 = _mm_set1_ps(-INFINITY);
+            high4 = _mm_set1_ps(INFINITY);
+            return;
+        }
+        const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        __m128 sizes = _mm_add_ps(_mm_add_ps(_mm_and_ps(from4, signless), _mm_and_ps(to4, signless)),
+                                  _mm_and_ps(_mm_sub_ps(to4, from4), signless));
+        sizes = _mm_add_ps(_mm_add_ps(sizes, _mm_shuffle_ps(sizes, sizes, _MM_SHUFFLE(3, 0, 2, 1))),
+                           _mm_shuffle_ps(sizes, sizes, _MM_SHUFFLE(3, 1, 0, 2)));  // each lane x + y + z
+        const __m128 pad = _mm_add_ps(_mm_set1_ps(kOffMargin), _mm_mul_ps(_mm_set1_ps(kOffShare), sizes));
+        low4 = _mm_sub_ps(_mm_min_ps(from4, to4), pad);
+        high4 = _mm_add_ps(_mm_max_ps(from4, to4), pad);
 #endif
     }
 
@@ -144,9 +169,9 @@ struct StaticRayGrid::Ray {
     bool Passes(const Footprint& outline) const {
 #if defined(__SSE2__)
         const __m128 a = _mm_load_ps(outline.a), b = _mm_load_ps(outline.b), c = _mm_load_ps(outline.c);
-        const __m128 atFrom = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(from.x())), _mm_mul_ps(b, _mm_set1_ps(from.z()))), c);
-        const __m128 atTo = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(to.x())), _mm_mul_ps(b, _mm_set1_ps(to.z()))), c);
-        return _mm_movemask_ps(_mm_cmplt_ps(_mm_max_ps(atFrom, atTo), _mm_set1_ps(outside))) != 0;
+        const __m128 atFrom = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, fromX4), _mm_mul_ps(b, fromZ4)), c);
+        const __m128 atTo = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, toX4), _mm_mul_ps(b, toZ4)), c);
+        return _mm_movemask_ps(_mm_cmplt_ps(_mm_max_ps(atFrom, atTo), outside4)) != 0;
 #else
         for (int k = 0; k < 4; ++k) {
             const float atFrom = outline.a[k] * from.x() + outline.b[k] * from.z() + outline.c[k];
@@ -188,6 +213,11 @@ struct StaticRayGrid::Ray {
         if constexpr (Widened) {
             low = _mm_sub_ps(low, _mm_set1_ps(widen));
             high = _mm_add_ps(high, _mm_set1_ps(widen));
+        } else {
+            // Most boxes a ray is tried on lie off its own bounds: told in a few instructions.
+            // A NaN is left to the sums.
+            const __m128 off = _mm_or_ps(_mm_cmpgt_ps(low, high4), _mm_cmplt_ps(high, low4));
+            if (_mm_movemask_ps(off) & 7) return false;
         }
         return CrossesLanes(low, high, reach);
 #else
@@ -531,7 +561,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
     const bool looked = listed && shortcuts_ && wide_.empty();
     if (looked && !MayTake(from, to, triggers, kind, callback)) return;
     NextQuery();
-    const Ray ray(from, to);
+    const Ray ray(from, to, shortcuts_);
     // Whether Bullet's broadphase would offer an object is asked only once one of its items is
     // tried (a shape) or hit (a mesh triangle): the same hits, the broadphase asked far less often.
     auto accept = [&](std::uint32_t index) {
@@ -568,7 +598,14 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
         TestItem(item, ray, broadphase, callback);
         return false;
     };
-    ForItems<false>(ray, 0, triggers, accept, reach, [cell](const Ray&, float, auto&& cells) { return cells(cell, cell); }, once);
+    auto in = [cell](const Ray&, float, auto&& cells) { return cells(cell, cell); };
+    if (!wide_.empty()) return (void)ForItems<false>(ray, 0, triggers, accept, reach, in, once);
+    // Nor does it hold an object twice: each is asked once without marking.
+    auto answer = [&](std::uint32_t index) {
+        Entry& entry = entries_[index];
+        return kind >= 0 ? Answer(entry, kind, callback) : Accepts(entry, callback);
+    };
+    ForItems<false>(ray, 0, triggers, answer, reach, in, once);
 }
 
 bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -752,7 +789,9 @@ template <bool Widened, typename Accept, typename Reach, typename Walk, typename
             return true;
     }
     return walk(ray, kSlack + widen, [&](size_t first, size_t last) __attribute__((always_inline)) {
-        for (const Run* run = runs_.data() + cellStart_[first]; run < runs_.data() + cellStart_[last + 1]; ++run) {
+        // Taken once: the callback's writes could be to anything, as far as the compiler knows.
+        const Run* end = runs_.data() + cellStart_[last + 1];
+        for (const Run* run = runs_.data() + cellStart_[first]; run < end; ++run) {
             if ((!triggers && run->trigger) || !accept(run->entry)) continue;
             if (ForRunItems<Widened>(*run, ray, widen, reach, hit)) return true;
         }
@@ -842,13 +881,20 @@ bool StaticRayGrid::MayTake(const btVector3& from, const btVector3& to, bool tri
     });
 }
 
-// Most items a ray tries are triangles it misses: that path is kept small, and the rest is
-// called out of it.
-void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
-                             btCollisionWorld::RayResultCallback& callback) {
+// Most items a ray tries are triangles it passes by their outline: told where the ray's loop
+// runs, the rest called out of it. A whole shape's outline passes nothing.
+inline void StaticRayGrid::TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
+                                    btCollisionWorld::RayResultCallback& callback) {
+    if (useFootprints_ && ray.Passes(footprints_[item.id])) return;
+    TestInside(item, ray, broadphase, callback);
+}
+
+// Most triangles a ray tries past their outlines it misses: that path is kept small, and the
+// rest is called out of it.
+void StaticRayGrid::TestInside(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
+                               btCollisionWorld::RayResultCallback& callback) {
     Entry& entry = entries_[item.entry];
     if (item.triangle < 0) return TestShape(entry, ray, broadphase, callback);
-    if (useFootprints_ && ray.Passes(footprints_[item.id])) return;
     if (entry.localStamp != stamp_) ToLocal(entry, ray);
     float fraction;
     btVector3 normal;

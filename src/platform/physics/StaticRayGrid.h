@@ -214,8 +214,10 @@ private:
                         bool looked, Hit&& hit);
     bool MayTake(const btVector3& from, const btVector3& to, bool triggers, int kind,
                  const btCollisionWorld::RayResultCallback& callback);
-    void TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
-                  btCollisionWorld::RayResultCallback& callback);
+    [[gnu::always_inline]] inline void TestItem(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
+                                                btCollisionWorld::RayResultCallback& callback);
+    [[gnu::noinline]] void TestInside(const Item& item, const Ray& ray, LazyBroadphaseRay& broadphase,
+                                      btCollisionWorld::RayResultCallback& callback);
     bool Offered(Entry& entry, LazyBroadphaseRay& broadphase) const;
     [[gnu::noinline]] void TestShape(Entry& entry, const Ray& ray, LazyBroadphaseRay& broadphase,
                                      btCollisionWorld::RayResultCallback& callback);

@@ -377,3 +377,57 @@ TEST(StaticRayGrid, FootprintsOfferTheExactSumsHits) {
     EXPECT_GT(wallHits, 100) << "the steep mesh among them";
     EXPECT_GT(multiple, 30) << "and some more than one, nearer after farther";
 }
+
+// Rays that end a hair short of, on, or past a box's face or the ground must be offered the same
+// hits, in the same order and to the bit, with the shortcuts (which pass bounds lying off a
+// ray's own bounds unsummed) as without, and meet what Bullet meets.
+TEST(StaticRayGrid, BoundsJustOffARaysEndAreMetAsWithoutShortcuts) {
+    LayeredScene scene;
+    StaticRayGrid grid;
+    grid.setExactBoxes(false);
+    grid.Build(scene.objects);
+    const int kind = grid.KindSlot({0b1111, false, 0, 0});
+    const float ends[] = {-0.0105f, -2e-3f, -1e-4f, -1e-6f, 0, 1e-6f, 1e-4f, 2e-3f, 0.0105f};
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> aside(-0.35f, 0.35f), along(0.5f, 23.5f);
+    int hits = 0, near = 0;
+    auto compare = [&](const btVector3& from, const btVector3& to, const char* what) {
+        OfferedHits quick(from, to, scene.layers, 0b1111, false), plain(from, to, scene.layers, 0b1111, false);
+        LayerRay bullet(from, to, scene.layers, 0b1111, false);
+        StaticRayGrid::LazyBroadphaseRay first(from, to), second(from, to);
+        grid.setShortcuts(true);
+        grid.RayTest(from, to, first, quick, false, kind);
+        grid.setShortcuts(false);
+        grid.RayTest(from, to, second, plain, false, kind);
+        scene.world.rayTest(from, to, bullet);
+        ASSERT_EQ(quick.offers.size(), plain.offers.size()) << what;
+        for (size_t k = 0; k < plain.offers.size(); ++k) {
+            EXPECT_EQ(quick.offers[k].object, plain.offers[k].object) << what << " offer " << k;
+            EXPECT_EQ(quick.offers[k].triangle, plain.offers[k].triangle) << what << " offer " << k;
+            EXPECT_TRUE(SameBits(quick.offers[k].fraction, plain.offers[k].fraction)) << what << " offer " << k;
+        }
+        ASSERT_EQ(quick.m_collisionObject, bullet.m_collisionObject) << what;
+        hits += bullet.hasHit();
+    };
+    for (int i = 0; i < 300; ++i) {
+        // Down onto the ground, ending about where Bullet finds it.
+        const btVector3 top(along(random), 1.2f, along(random));
+        btCollisionWorld::ClosestRayResultCallback probe(top, top - btVector3(0, 3, 0));
+        scene.world.rayTest(top, top - btVector3(0, 3, 0), probe);
+        if (probe.hasHit() && probe.m_collisionObject == &scene.object) {
+            ++near;
+            for (float end : ends) compare(top, probe.m_hitPointWorld + btVector3(0, -end, 0), "ground");
+        }
+        // Along x and down onto a box's faces.
+        const btCollisionObject& box = *scene.objects[1 + i % 24];
+        const btVector3 centre = box.getWorldTransform().getOrigin();
+        for (float end : ends) {
+            const btVector3 side = centre + btVector3(0, aside(random) * 2, aside(random));
+            compare(side - btVector3(2.5f, 0, 0), side - btVector3(0.4f - end, 0, 0), "side");
+            const btVector3 above = centre + btVector3(aside(random), 0, aside(random));
+            compare(above + btVector3(0, 1.6f, 0), above + btVector3(0, 0.8f - end, 0), "top");
+        }
+    }
+    EXPECT_GT(near, 200) << "the rays must find the ground";
+    EXPECT_GT(hits, 2000) << "and meet it and the boxes";
+}
