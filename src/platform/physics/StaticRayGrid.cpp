@@ -394,6 +394,26 @@ void StaticRayGrid::Bin() {
     Fill(spans);
 }
 
+// A run's bounds grown by an item's: std::min and std::max an axis, the six at once.
+void StaticRayGrid::Widen(Run& run, const Item& item) {
+    static_assert(offsetof(Run, high) == offsetof(Run, low) + 3 * sizeof(float), "bounds side by side");
+    static_assert(offsetof(Item, high) == offsetof(Item, low) + 3 * sizeof(float), "bounds side by side");
+#if defined(__SSE2__)
+    // Low x y z with high x, then low z with high x y z; the operands in the order that
+    // picks as std::min (run, item) and std::max (run, item) do, NaN included.
+    const __m128 low = _mm_min_ps(_mm_loadu_ps(item.low), _mm_loadu_ps(run.low));
+    const __m128 high = _mm_max_ps(_mm_loadu_ps(item.low + 2), _mm_loadu_ps(run.low + 2));
+    const __m128 lowZHighX = _mm_shuffle_ps(low, high, _MM_SHUFFLE(1, 1, 2, 2));
+    _mm_storeu_ps(run.low + 2, high);  // its low z put right by the next store
+    _mm_storeu_ps(run.low, _mm_shuffle_ps(low, lowZHighX, _MM_SHUFFLE(2, 0, 1, 0)));
+#else
+    for (int a = 0; a < 3; ++a) {
+        run.low[a] = std::min(run.low[a], item.low[a]);
+        run.high[a] = std::max(run.high[a], item.high[a]);
+    }
+#endif
+}
+
 // Where each cell's items and runs start, then the items and runs themselves; a run starts
 // where a cell's previous item (if any) was another object's.
 void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
@@ -452,10 +472,7 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
             }
             Run& run = runs_[cell.runs - 1];
             ++run.last;
-            for (int a = 0; a < 3; ++a) {
-                run.low[a] = std::min(run.low[a], item.low[a]);
-                run.high[a] = std::max(run.high[a], item.high[a]);
-            }
+            Widen(run, item);
         });
     }
 }

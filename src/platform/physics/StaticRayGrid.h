@@ -194,6 +194,7 @@ private:
     static Footprint Outline(const btVector3* at, float margin);
     void Bin();
     void Fill(const std::vector<Span, Unfilled<Span>>& spans);
+    static void Widen(Run& run, const Item& item);
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
     [[gnu::always_inline]] inline bool OneCell(const Ray& ray, float slack, size_t& cell) const;
