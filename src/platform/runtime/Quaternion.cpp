@@ -34,25 +34,6 @@ float WrapDegrees(double degrees) {
     return result >= 360.0f ? 0.0f : result;
 }
 
-// A rotation from the unit columns of its matrix (Shepperd's method: largest pivot).
-Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
-    float trace = r.x + u.y + f.z;
-    Quaternion q;
-    if (trace > 0) {
-        float s = std::sqrt(trace + 1) * 2;
-        q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, s / 4};
-    } else if (r.x > u.y && r.x > f.z) {
-        float s = std::sqrt(1 + r.x - u.y - f.z) * 2;
-        q = {s / 4, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
-    } else if (u.y > f.z) {
-        float s = std::sqrt(1 + u.y - r.x - f.z) * 2;
-        q = {(u.x + r.y) / s, s / 4, (f.y + u.z) / s, (f.x - r.z) / s};
-    } else {
-        float s = std::sqrt(1 + f.z - r.x - u.y) * 2;
-        q = {(f.x + r.z) / s, (f.y + u.z) / s, s / 4, (r.y - u.x) / s};
-    }
-    return q.normalized();
-}
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {

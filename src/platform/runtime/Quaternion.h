@@ -21,6 +21,9 @@ struct Quaternion {
     /// Rotation whose +Z points along forward and whose +Y leans towards up; identity when
     /// forward is zero.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    /// The rotation whose matrix has the unit columns `r`, `u`, `f` (Shepperd's method: the
+    /// largest pivot); inline, so a caller with a known column gets its sums folded.
+    static inline Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f);
     /// Shortest rotation taking direction from to direction to.
     static Quaternion FromToRotation(Vector3 from, Vector3 to);
     /// Spherical interpolation, t clamped to 0..1.
@@ -112,4 +115,23 @@ inline Quaternion Quaternion::normalized() const {
     float length = std::sqrt(Dot(*this, *this));
     if (length < 1e-12f) return identity();
     return {x / length, y / length, z / length, w / length};
+}
+
+inline Quaternion Quaternion::FromBasis(Vector3 r, Vector3 u, Vector3 f) {
+    float trace = r.x + u.y + f.z;
+    Quaternion q;
+    if (trace > 0) {
+        float s = std::sqrt(trace + 1) * 2;
+        q = {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, s / 4};
+    } else if (r.x > u.y && r.x > f.z) {
+        float s = std::sqrt(1 + r.x - u.y - f.z) * 2;
+        q = {s / 4, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+    } else if (u.y > f.z) {
+        float s = std::sqrt(1 + u.y - r.x - f.z) * 2;
+        q = {(u.x + r.y) / s, s / 4, (f.y + u.z) / s, (f.x - r.z) / s};
+    } else {
+        float s = std::sqrt(1 + f.z - r.x - u.y) * 2;
+        q = {(f.x + r.z) / s, (f.y + u.z) / s, s / 4, (r.y - u.x) / s};
+    }
+    return q.normalized();
 }
