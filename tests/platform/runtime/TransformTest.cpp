@@ -129,6 +129,7 @@ TEST_F(Hierarchy, TranslateRotateAndLookAt) {
 TEST_F(Hierarchy, EveryChangeOfTheWorldPoseGivesANewStamp) {
     Transform* other = GameObject::Create("other")->transform();
     Transform* leaf = GameObject::Create("leaf", child)->transform();
+    Transform* elsewhere = GameObject::Create("elsewhere")->transform();
     const std::pair<const char*, std::function<void()>> edits[] = {
         {"position", [&] { leaf->setPosition({1, 2, 3}); }},
         {"rotation", [&] { leaf->setRotation(Quaternion::Euler(10, 0, 0)); }},
@@ -149,16 +150,16 @@ TEST_F(Hierarchy, EveryChangeOfTheWorldPoseGivesANewStamp) {
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
         const std::uint64_t before = leaf->poseStamp();
-        other->setPosition({0, 0, 7});  // elsewhere: no reason for a new stamp
+        elsewhere->Translate({0, 0, 7});  // no reason for a new stamp
         (void)leaf->TransformPoint({1, 1, 1});
         EXPECT_EQ(leaf->poseStamp(), before);
         edit();
         EXPECT_NE(leaf->poseStamp(), before);
     }
     // A root's own change, seen through the stamp of the root itself.
-    const std::uint64_t before = other->poseStamp();
-    other->setRotation(Quaternion::Euler(0, 1, 0));
-    EXPECT_NE(other->poseStamp(), before);
+    const std::uint64_t before = elsewhere->poseStamp();
+    elsewhere->setRotation(Quaternion::Euler(0, 1, 0));
+    EXPECT_NE(elsewhere->poseStamp(), before);
 }
 
 namespace {
