@@ -82,12 +82,12 @@ public:
     float localEulerAngleZ() const { return localRotation_.eulerAngleZ(); }
     /// Sets the local rotation from Euler degrees.
     void setLocalEulerAngles(const Vector3& degrees) { setLocalRotation(Quaternion::Euler(degrees)); }
-    /// World +Z of this transform (unit; kept until it turns).
-    Vector3 forward() const { return Axis<2>(); }
-    /// World +X of this transform (unit; kept until it turns).
-    Vector3 right() const { return Axis<0>(); }
-    /// World +Y of this transform (unit; kept until it turns).
-    Vector3 up() const { return Axis<1>(); }
+    /// World +Z of this transform (unit).
+    Vector3 forward() const { return AxisZ(worldRotation()); }
+    /// World +X of this transform (unit).
+    Vector3 right() const { return AxisX(worldRotation()); }
+    /// World +Y of this transform (unit).
+    Vector3 up() const { return AxisY(worldRotation()); }
 
     /// A local point to world space (position, rotation and scale).
     Vector3 TransformPoint(const Vector3& point) const;
@@ -157,17 +157,6 @@ private:
     static constexpr Vector3 AxisZ(const Quaternion& q) {
         return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
     }
-    // World axis `i` (0: +X, 1: +Y, 2: +Z), kept with the rotation stamp it was turned by:
-    // they are read many times a step, mostly of rotations that have not changed.
-    template <int i>
-    Vector3 Axis() const {
-        const Quaternion& r = worldRotation();  // first: a rebuild takes a new stamp
-        if (axisStamps_[i] != rotationStamp_) {
-            axes_[i] = i == 0 ? AxisX(r) : i == 1 ? AxisY(r) : AxisZ(r);
-            axisStamps_[i] = rotationStamp_;
-        }
-        return axes_[i];
-    }
     // The inverse basis' rows over their determinant, for InverseTransformPoint.
     struct Inverse {
         Lanes yz, zx, xy;
@@ -197,8 +186,6 @@ private:
     // Headings are read several times a step, often of a rotation that has not changed.
     mutable std::uint64_t headingStamp_ = kNeverChecked;
     mutable float heading_ = 0;
-    mutable Vector3 axes_[3];
-    mutable std::uint64_t axisStamps_[3] = {kNeverChecked, kNeverChecked, kNeverChecked};
     mutable Inverse inverse_{};
     mutable std::uint64_t inverseStamp_ = kNeverChecked;
 
