@@ -220,7 +220,9 @@ TEST(TransformCache, RandomEditsAtAnyDepthMatchAFreshComputation) {
         ExpectNear(read->InverseTransformPoint(read->TransformPoint(local)), local);
         ExpectNear(read->InverseTransformDirection(read->TransformDirection(local)), local);
         const Vector3 now = read->TransformPoint(local);
-        if (read->poseStamp() == stamps[index]) EXPECT_EQ(std::memcmp(&now, &seen[index], sizeof now), 0);
+        if (read->poseStamp() == stamps[index]) {
+            EXPECT_EQ(std::memcmp(&now, &seen[index], sizeof now), 0);
+        }
         stamps[index] = read->poseStamp();
         seen[index] = now;
     }
