@@ -228,8 +228,9 @@ void PhysicsWorld::BeforeStep(float seconds) {
         body->ApplyConstraints();
         body->body_->setGravity(body->useGravity_ ? gravity : btVector3(0, 0, 0));
     }
-    for (Collider* collider : colliders_)
-        if (collider->object_) SyncObject(collider);
+    if (syncMarks_.size() != colliders_.size()) syncMarks_.resize(colliders_.size());
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i]->object_) SyncObject(colliders_[i], syncMarks_[i]);
 }
 
 void PhysicsWorld::AfterStep() {
@@ -458,16 +459,23 @@ bool PhysicsWorld::GridClear(const btVector3& low, const btVector3& high) {
     return true;
 }
 
-void PhysicsWorld::SyncObject(Collider* collider) {
+// Static colliders seldom move: while the transform's pose stamp is the one seen last time
+// the pose is too, and the compare is left out. A mark of another collider (the list changed)
+// only costs the compare; an object made since was placed where the transform stands.
+void PhysicsWorld::SyncObject(Collider* collider, SyncMark& mark) {
     btCollisionObject* object = collider->object_.get();
-    Vector3 at = collider->WorldCenter();
-    Quaternion rotation = collider->transform()->rotation();
-    if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
-        Place(collider, ToBullet(at, rotation));
-        dynamics_->updateSingleAabb(object);
-        collider->posedAt_ = at;
-        collider->rotatedAt_ = rotation;
-        if (!collider->owner_ && !collider->rayPending_) MarkPending(collider);
+    const std::uint64_t stamp = collider->transform()->poseStamp();
+    if (!fastStep_ || mark.collider != collider || mark.stamp != stamp) {
+        mark = {collider, stamp};
+        Vector3 at = collider->WorldCenter();
+        Quaternion rotation = collider->transform()->rotation();
+        if (!SamePose(at, rotation, collider->posedAt_, collider->rotatedAt_)) {
+            Place(collider, ToBullet(at, rotation));
+            dynamics_->updateSingleAabb(object);
+            collider->posedAt_ = at;
+            collider->rotatedAt_ = rotation;
+            if (!collider->owner_ && !collider->rayPending_) MarkPending(collider);
+        }
     }
     int layer = collider->gameObject()->layer;
     if (layer != collider->layer_) {

@@ -84,8 +84,9 @@ public:
     bool boxTriangleContacts() const;
     void setBoxTriangleContacts(bool value);
     /// Whether the step leaves out work whose result it knows, giving the same bits (true, the
-    /// default): damping by nothing, and grid walks for a sweep whose path lies in a box found
-    /// clear of the grid's colliders in an earlier step.
+    /// default): damping by nothing, grid walks for a sweep whose path lies in a box found
+    /// clear of the grid's colliders in an earlier step, and pose checks of colliders whose
+    /// transforms kept their pose stamp.
     bool fastStep() const { return fastStep_; }
     void setFastStep(bool value);
     /// Sweeps that found the grid clear in a box an earlier step had looked at, so far.
@@ -150,7 +151,12 @@ private:
     void RemoveBody(Rigidbody* body);
     void BeforeStep(float seconds);
     void AfterStep();
-    void SyncObject(Collider* collider);
+    // A collider and the pose stamp of its transform when its object's pose was last checked.
+    struct SyncMark {
+        const Collider* collider = nullptr;
+        std::uint64_t stamp = 0;
+    };
+    void SyncObject(Collider* collider, SyncMark& mark);
     static void Place(Collider* collider, const btTransform& frame);
     void StopAtFirstHit(Rigidbody* body);
     struct FirstSweepHit;
@@ -198,6 +204,7 @@ private:
     std::vector<btCollisionObject*> movers_;  // what rays test one by one: bodies, their triggers, pending_
     std::vector<btCollisionObject*> solidMovers_;  // those of them that are no triggers, in the same order
     std::vector<btCollisionObject*> sweepNear_;    // the grid's objects near a sweep's path
+    std::vector<SyncMark> syncMarks_;              // one a collider, in colliders_' order
     std::vector<btVector3> moverLeafLow_, moverLeafHigh_;  // movers_' broadphase leaves while bodies are swept
     // A body's wheels in this step: their rays together, and the movers their bounds may meet.
     struct WheelGroup {

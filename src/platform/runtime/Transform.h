@@ -42,6 +42,9 @@ public:
     void SetAsLastSibling();
     /// True when `other` is this transform or one of its parents.
     bool IsChildOf(const Transform* other) const;
+    /// A number that changes whenever the world pose may have changed (this transform's or a
+    /// parent's values set, or a new parent); while it stays the same, so does the pose.
+    std::uint64_t poseStamp() const { return world(), poseStamp_; }
 
     /// World position in metres.
     Vector3 position() const { return parent_ ? ToVector(world().origin) : localPosition_; }
@@ -154,6 +157,12 @@ private:
     static constexpr Vector3 AxisZ(const Quaternion& q) {
         return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
     }
+    // The inverse basis' rows over their determinant, for InverseTransformPoint.
+    struct Inverse {
+        Lanes yz, zx, xy;
+        float det;
+    };
+    const Inverse& inverse() const;
     // Records a change of this transform's own values; `rotated` when its rotation changed.
     void Touch(bool rotated);
     void Detach();
@@ -177,6 +186,8 @@ private:
     // Headings are read several times a step, often of a rotation that has not changed.
     mutable std::uint64_t headingStamp_ = kNeverChecked;
     mutable float heading_ = 0;
+    mutable Inverse inverse_{};
+    mutable std::uint64_t inverseStamp_ = kNeverChecked;
 
     static constexpr std::uint64_t kNeverChecked = ~std::uint64_t{0};
     // Bumped by every change of any transform (rotation: of any rotation or parent).

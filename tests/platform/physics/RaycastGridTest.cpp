@@ -7,7 +7,9 @@
 #include "platform/physics/SphereCollider.h"
 
 #include <cmath>
+#include <functional>
 #include <random>
+#include <utility>
 
 namespace {
 constexpr int kTrackLayer = 9;
@@ -171,4 +173,41 @@ TEST_F(PhysicsTest, FastBodiesStopAtThinRoadsAndWallsInTheGrid) {
     EXPECT_LT(falling->transform()->position().y, 1.0f);
     EXPECT_LT(flying->transform()->position().x, 20.0f);
     EXPECT_GT(flying->transform()->position().x, 18.0f);
+}
+
+// A static collider whose pose changes only through a parent, or through a new parent, must
+// still be moved in the physics, both while it is new to the grid and after the grid took it.
+TEST_F(PhysicsTest, StaticCollidersFollowEveryChangeOfTheirWorldPose) {
+    for (bool fast : {true, false}) {
+        PhysicsWorld::Instance().setFastStep(fast);
+        GameObject* base = GameObject::Create("Base");
+        base->transform()->setPosition({0, 0, fast ? 0.0f : 100.0f});
+        GameObject* arm = GameObject::Create("Arm", base->transform());
+        GameObject* block = GameObject::Create("Block", arm->transform());
+        block->AddComponent<BoxCollider>();
+        GameObject* other = GameObject::Create("Other");
+        other->transform()->setPosition({0, 0, -40});
+        Steps(20);  // in the grid
+        const std::pair<const char*, std::function<void()>> moves[] = {
+            {"own move", [&] { block->transform()->setLocalPosition({0, 0, 5}); }},
+            {"grandparent moves", [&] { base->transform()->Translate({10, 0, 0}); }},
+            {"parent turns", [&] { arm->transform()->setLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+            {"parent moves in its parent", [&] { arm->transform()->setLocalPosition({0, 0, 10}); }},
+            {"new parent", [&] { block->transform()->SetParent(other->transform(), false); }},
+            {"new grandparent scales", [&] { other->transform()->setLocalScale({1, 1, 3}); }},
+        };
+        for (const auto& [name, move] : moves) {
+            const Vector3 was = block->transform()->position();
+            move();
+            const Vector3 now = block->transform()->position();
+            ASSERT_GT((now - was).magnitude(), 2) << name;
+            for (int steps : {1, 20}) {  // moved in the step, then in the grid's rebuild
+                SCOPED_TRACE(::testing::Message() << name << " after " << steps << (fast ? "" : ", slow"));
+                Steps(steps);
+                RaycastHit hit;
+                EXPECT_TRUE(Physics::Raycast(now + Vector3{0, 5, 0}, Vector3::down(), hit, 10));
+                EXPECT_FALSE(Physics::Raycast(was + Vector3{0, 5, 0}, Vector3::down(), hit, 10));
+            }
+        }
+    }
 }

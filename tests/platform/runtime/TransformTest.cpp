@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -122,6 +124,44 @@ TEST_F(Hierarchy, TranslateRotateAndLookAt) {
     ExpectNear(t->forward(), {0, 0, 1});
 }
 
+// Whatever changes a world pose, at the transform or above it, must give a new stamp: a
+// physics object left where the stamp says nothing moved would stay behind.
+TEST_F(Hierarchy, EveryChangeOfTheWorldPoseGivesANewStamp) {
+    Transform* other = GameObject::Create("other")->transform();
+    Transform* leaf = GameObject::Create("leaf", child)->transform();
+    Transform* elsewhere = GameObject::Create("elsewhere")->transform();
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"position", [&] { leaf->setPosition({1, 2, 3}); }},
+        {"rotation", [&] { leaf->setRotation(Quaternion::Euler(10, 0, 0)); }},
+        {"local position", [&] { leaf->setLocalPosition({0, 1, 0}); }},
+        {"local rotation", [&] { leaf->setLocalRotation(Quaternion::Euler(0, 0, 5)); }},
+        {"local scale", [&] { leaf->setLocalScale({1, 3, 1}); }},
+        {"translate", [&] { leaf->Translate({0, 0, 1}); }},
+        {"rotate", [&] { leaf->Rotate({0, 1, 0}, 15); }},
+        {"look at", [&] { leaf->LookAt(Vector3{50, 0, 0}); }},
+        {"parent moves", [&] { child->setLocalPosition({0, 0, 2}); }},
+        {"grandparent turns", [&] { parent->setRotation(Quaternion::Euler(0, 45, 0)); }},
+        {"grandparent scales", [&] { parent->setLocalScale({1, 1, 1}); }},
+        {"new parent, world pose kept", [&] { leaf->SetParent(other); }},
+        {"new parent, local pose kept", [&] { leaf->SetParent(child, false); }},
+        {"to a root", [&] { leaf->SetParent(nullptr, false); }},
+        {"back below", [&] { leaf->SetParent(child, false); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const std::uint64_t before = leaf->poseStamp();
+        elsewhere->Translate({0, 0, 7});  // no reason for a new stamp
+        (void)leaf->TransformPoint({1, 1, 1});
+        EXPECT_EQ(leaf->poseStamp(), before);
+        edit();
+        EXPECT_NE(leaf->poseStamp(), before);
+    }
+    // A root's own change, seen through the stamp of the root itself.
+    const std::uint64_t before = elsewhere->poseStamp();
+    elsewhere->setRotation(Quaternion::Euler(0, 1, 0));
+    EXPECT_NE(elsewhere->poseStamp(), before);
+}
+
 namespace {
 
 // The world pose worked out from the local values alone, with no cache to go stale.
@@ -149,6 +189,9 @@ TEST(TransformCache, RandomEditsAtAnyDepthMatchAFreshComputation) {
     std::mt19937 random(12345);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
     auto any = [&] { return random() % nodes.size(); };
+    // The pose each node had when its stamp was last read: an equal stamp must mean that pose.
+    std::vector<std::uint64_t> stamps(nodes.size(), 0);
+    std::vector<Vector3> seen(nodes.size());
     for (int step = 0; step < 400; ++step) {
         Transform* t = nodes[any()];
         switch (random() % 6) {
@@ -176,6 +219,12 @@ TEST(TransformCache, RandomEditsAtAnyDepthMatchAFreshComputation) {
         ExpectNear(read->up(), ReferenceRotation(read) * Vector3::up());
         ExpectNear(read->InverseTransformPoint(read->TransformPoint(local)), local);
         ExpectNear(read->InverseTransformDirection(read->TransformDirection(local)), local);
+        const Vector3 now = read->TransformPoint(local);
+        if (read->poseStamp() == stamps[index]) {
+            EXPECT_EQ(std::memcmp(&now, &seen[index], sizeof now), 0);
+        }
+        stamps[index] = read->poseStamp();
+        seen[index] = now;
     }
 }
 
