@@ -149,24 +149,14 @@ Vector3 Transform::TransformVector(const Vector3& vector) const {
     return ToVector(Apply(world(), vector));
 }
 
-// Rows of the inverse basis are the cross products of its columns over the determinant; they
-// are kept until the pose is rebuilt.
-const Transform::Inverse& Transform::inverse() const {
-    const Pose& p = world();  // first: a rebuild takes a new stamp
-    if (inverseStamp_ != poseStamp_) {
-        const Lanes yz = Cross(p.y, p.z);
-        inverse_ = {yz, Cross(p.z, p.x), Cross(p.x, p.y), Sum(p.x * yz)};
-        inverseStamp_ = poseStamp_;
-    }
-    return inverse_;
-}
-
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-    const Inverse& in = inverse();
-    const float det = in.det;
+    // Rows of the inverse basis are the cross products of its columns over the determinant.
+    const Pose& p = world();
+    const Lanes yz = Cross(p.y, p.z), zx = Cross(p.z, p.x), xy = Cross(p.x, p.y);
+    const float det = Sum(p.x * yz);
     if (!(std::fabs(det) > 1e-12f)) return Vector3::zero();  // SafeDivide's answer, all three
-    const Lanes d = ToLanes(point) - world_.origin;
-    return {Sum(in.yz * d) / det, Sum(in.zx * d) / det, Sum(in.xy * d) / det};
+    const Lanes d = ToLanes(point) - p.origin;
+    return {Sum(yz * d) / det, Sum(zx * d) / det, Sum(xy * d) / det};
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {

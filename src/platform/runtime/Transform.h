@@ -157,12 +157,6 @@ private:
     static constexpr Vector3 AxisZ(const Quaternion& q) {
         return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
     }
-    // The inverse basis' rows over their determinant, for InverseTransformPoint.
-    struct Inverse {
-        Lanes yz, zx, xy;
-        float det;
-    };
-    const Inverse& inverse() const;
     // Records a change of this transform's own values; `rotated` when its rotation changed.
     void Touch(bool rotated);
     void Detach();
@@ -186,8 +180,6 @@ private:
     // Headings are read several times a step, often of a rotation that has not changed.
     mutable std::uint64_t headingStamp_ = kNeverChecked;
     mutable float heading_ = 0;
-    mutable Inverse inverse_{};
-    mutable std::uint64_t inverseStamp_ = kNeverChecked;
 
     static constexpr std::uint64_t kNeverChecked = ~std::uint64_t{0};
     // Bumped by every change of any transform (rotation: of any rotation or parent).
