@@ -35,12 +35,18 @@ std::vector<Motorbike_Controller*>& Bikes() {
 // Changes whenever the list does; 0 is never current, so a fresh lookup always asks.
 unsigned bikesVersion = 1;
 void BikesChanged() { bikesVersion = bikesVersion == ~0u ? 1 : bikesVersion + 1; }
+// Farther than this (m) from a bike's origin, no ray touches a body of shapes not measured.
+constexpr float kBikeReach = 5.0f;
+// No bike's body reaches farther (m) than this: the largest reach any bike was given.
+float largestReach = kBikeReach;
+void Reaches(float reach) {
+    if (reach > largestReach) largestReach = reach;
+}
 const bool registered = StaticState::Register([] {
     Bikes().clear();
     BikesChanged();
+    largestReach = kBikeReach;
 });
-// Farther than this (m) from a bike's origin, no ray touches a body of shapes not measured.
-constexpr float kBikeReach = 5.0f;
 // Slack (m) on a measured body's reach, for the collision margin round its shapes.
 constexpr float kReachSlack = 0.1f;
 
@@ -199,6 +205,7 @@ void Motorbike_Controller::MeasureBody() {
         const auto* box = dynamic_cast<const BoxCollider*>(collider);
         if (!box) {
             bodyReach_ = kBikeReach;
+            Reaches(bodyReach_);
             return;
         }
         const Transform* at = box->transform();
@@ -211,6 +218,7 @@ void Motorbike_Controller::MeasureBody() {
         }
     }
     bodyReach_ = reach + kReachSlack;
+    Reaches(bodyReach_);
 }
 
 void Motorbike_Controller::SetupWheels() {
@@ -425,25 +433,17 @@ bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& d
         float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
         return (offset - direction * along).sqrMagnitude() <= reach * reach;
     };
-    // Most bikes are farther from the probe's start than its length and their reach together:
-    // then no point of the probe is near, told without the projection. The slack is far above
-    // any rounding, so this never turns away a bike the exact test would take.
-    // The bound is the same for bikes of the same reach, nearly always all of them.
-    float boundReach = -1, bound = 0;
-    auto plainlyFar = [&](const Vector3& point, float reach) {
-        if (!(reach == boundReach)) {
-            boundReach = reach;
-            bound = (length + reach) * 1.001f + 0.01f;
-            bound *= bound;
-        }
-        return (point - origin).sqrMagnitude() > bound;
-    };
+    // Most bikes are farther from the probe's start than its length and the largest reach
+    // together: then no point of the probe is near, told without the projection. The slack is
+    // far above any rounding, so this never turns away a bike the exact test would take.
+    float bound = (length + largestReach) * 1.001f + 0.01f;
+    bound *= bound;
     for (const Motorbike_Controller* bike : Bikes()) {
         if (bike == this) continue;
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
         const Vector3 at = other->position();
-        if (plainlyFar(at, bike->bodyReach_) || !near(at, bike->bodyReach_)) continue;
+        if ((at - origin).sqrMagnitude() > bound || !near(at, bike->bodyReach_)) continue;
         // Close to the origin; the box's own centre tells more, and costs a turn to find.
         if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
     }
