@@ -42,7 +42,7 @@ struct Racer {
     bool bounded = false;
     Vector3 centre;
     float radius = 0;  // m
-    bool boxes = false;  // all its colliders are boxes
+    bool boxes = false;  // all its colliders are boxes on the root itself
 };
 
 // The racers as a walk of the roots found them. The walk is costly and the roots rarely
@@ -145,6 +145,9 @@ bool Spread(const Collider& collider, const Transform& root, const Vector3& cent
     Vector3 local;
     float extent;
     if (!Extent(collider, onRoot ? root.localScale() : at->lossyScale(), local, extent, isBox)) return false;
+    // A box below the root may be turned since the physics last placed it: only the root's own
+    // count for the tight margin.
+    isBox = isBox && onRoot;
     const Vector3 offset = onRoot ? Vector3::Scale(local, root.localScale()) - centerOfMass
                                   : at->TransformPoint(local) - (root.position() + root.rotation() * centerOfMass);
     spread = offset.magnitude() + extent;
@@ -164,7 +167,7 @@ const Rigidbody* BodyOf(const Racer& racer) {
 
 // A sphere round the racer's body at the pose the rays meet: Bullet's, which lags a transform
 // moved since the step (a respawn). False when it has no such bound; `boxes` tells whether all
-// its colliders are boxes.
+// its colliders are boxes on the root itself.
 bool Bound(const Rigidbody& body, const Transform& root, float& radius, bool& boxes) {
     radius = 0;
     boxes = true;

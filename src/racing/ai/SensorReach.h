@@ -12,8 +12,8 @@ namespace Tarvik {
 /// meets only walls and the road, and those change no decision unless a racer is ahead or
 /// backing up is near. A racer is what the rays take for one: a root carrying a Statistics.
 /// Its bound is a sphere round its body where the physics last placed it, widened by a margin
-/// past Bullet's own ray slack (only a rounding slack for a body of boxes while the physics
-/// meets boxes exactly); a racer whose colliders are not all on one body at its root has no
+/// past Bullet's own ray slack (only a rounding slack for a body of boxes on the root while the
+/// physics meets boxes exactly); a racer whose colliders are not all on one body at its root has no
 /// bound and may be reached by every ray.
 class SensorReach {
 public:
