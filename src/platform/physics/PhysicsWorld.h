@@ -70,6 +70,7 @@ public:
     void setRayShortcuts(bool value) { staticRays_.setShortcuts(value); }
     /// Whether fast ray casts meet boxes exactly (true, the default) or as Bullet does, whose
     /// convex ray test may report a hit up to a metre off a box on a long ray.
+    bool exactBoxRays() const { return exactBoxRays_; }
     void setExactBoxRays(bool value) {
         exactBoxRays_ = value;
         staticRays_.setExactBoxes(value);

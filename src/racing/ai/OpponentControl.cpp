@@ -116,14 +116,17 @@ void OpponentControl::FixedUpdate() {
     topSpeed = brakezone || stats->knockedOut ? brakeSpeed : bike_controller->topSpeed * topSpeedShare;
     target = stats->target;
     if (!target) return;
-    requiredSpeed = WantedSpeed();
-    offsetTargetPos = target->position() + target->right() * SidewaysOffset();
-    throttle = Throttle();
-    FeedInput(throttle, throttle, Steering());
+    // The step reads the rider's pose and the clock several times; neither changes within it.
+    const Vector3 forward = transform()->forward();
+    const float now = Time::time();
+    requiredSpeed = WantedSpeed(forward);
+    offsetTargetPos = target->position() + target->right() * SidewaysOffset(now);
+    throttle = Throttle(now);
+    FeedInput(throttle, throttle, Steering(forward));
 }
 
-float OpponentControl::WantedSpeed() {
-    aproachingAngle = Vector3::Angle(target->forward(), transform()->forward());
+float OpponentControl::WantedSpeed(const Vector3& forward) {
+    aproachingAngle = Vector3::Angle(target->forward(), forward);
     Rigidbody* body = bike_controller->rigid;
     spinningAngle = body ? body->angularVelocity().magnitude() * cautionAmount : 0;
     float caution = Mathf::InverseLerp(0.0f, cautionAngle, Mathf::Max(spinningAngle, aproachingAngle));
@@ -139,10 +142,10 @@ bool OpponentControl::OffTheRoad() const {
     return false;
 }
 
-float OpponentControl::SidewaysOffset() const {
+float OpponentControl::SidewaysOffset(float now) const {
     if (OffTheRoad()) return 0;
     if (aiState == AiState::Overtaking) return avoidOffset;
-    float noise = Noise(wanderNoise_, Time::time() * wanderRate);
+    float noise = Noise(wanderNoise_, now * wanderRate);
     return maxWanderDistance * (2 * noise - 1);
 }
 
@@ -153,15 +156,15 @@ float OpponentControl::Noise(Mathf::PerlinRow& row, float x) const {
     return row(x);
 }
 
-float OpponentControl::Throttle() {
+float OpponentControl::Throttle(float now) {
     throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
     float value = Mathf::Clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f);
-    float noise = Noise(throttleNoise_, Time::time() * accelerationFluctationRate);
+    float noise = Noise(throttleNoise_, now * accelerationFluctationRate);
     return value * ((1 - accelerationWander) + noise * accelerationWander);
 }
 
-float OpponentControl::Steering() {
-    steerVector = RootInverse::OfPoint(*transform(), offsetTargetPos);
+float OpponentControl::Steering(const Vector3& forward) {
+    steerVector = RootInverse::OfPoint(*transform(), offsetTargetPos, forward);
     targetAngle = Mathf::Atan2(steerVector.x, steerVector.z) * Mathf::Rad2Deg;
     newSteer = Mathf::Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * Mathf::Sign(currentSpeed);
     return newSteer;

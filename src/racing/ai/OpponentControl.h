@@ -118,11 +118,11 @@ public:
 
 private:
     bool FindParts();
-    float WantedSpeed();
+    float WantedSpeed(const Vector3& forward);
     bool OffTheRoad() const;
-    float SidewaysOffset() const;
-    float Throttle();
-    float Steering();
+    float SidewaysOffset(float now) const;
+    float Throttle(float now);
+    float Steering(const Vector3& forward);
     bool CheckStuck(float seconds);
     bool CheckProgress(float seconds);
     float DistanceFromRoute() const;

@@ -27,11 +27,15 @@ Vector3 RootInverse::Apply(const Vector3& x, const Vector3& y, const Vector3& z,
 }
 
 Vector3 RootInverse::OfPoint(const Transform& rider, const Vector3& point) {
+    return OfPoint(rider, point, rider.forward());
+}
+
+Vector3 RootInverse::OfPoint(const Transform& rider, const Vector3& point, const Vector3& forward) {
     // At a root the pose's columns are the rotation's axes times the scale, and times 1 they
     // are the axes' own bits.
     const Vector3 scale = rider.localScale();
     if (rider.parent() || !(scale.x == 1 && scale.y == 1 && scale.z == 1)) return rider.InverseTransformPoint(point);
-    return Apply(rider.right(), rider.up(), rider.forward(), rider.position(), point);
+    return Apply(rider.right(), rider.up(), forward, rider.position(), point);
 }
 
 }  // namespace Tarvik

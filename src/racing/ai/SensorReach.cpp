@@ -42,6 +42,7 @@ struct Racer {
     bool bounded = false;
     Vector3 centre;
     float radius = 0;  // m
+    bool boxes = false;  // all its colliders are boxes on the root itself
 };
 
 // The racers as a walk of the roots found them. The walk is costly and the roots rarely
@@ -116,10 +117,11 @@ float LargestAxis(const Vector3& scale) {
 
 // The shape's centre in its object's space (m, before scale) and the farthest its surface lies
 // from there (m, at `scale`); false for a shape without a simple bound. A bike's box is asked
-// every sweep: its exact type is tried first.
-bool Extent(const Collider& collider, const Vector3& scale, Vector3& centre, float& extent) {
+// every sweep: its exact type is tried first. `box` tells whether it is a box.
+bool Extent(const Collider& collider, const Vector3& scale, Vector3& centre, float& extent, bool& isBox) {
     const BoxCollider* box = typeid(collider) == typeid(BoxCollider) ? static_cast<const BoxCollider*>(&collider)
                                                                      : dynamic_cast<const BoxCollider*>(&collider);
+    isBox = box != nullptr;
     if (box) {
         centre = box->center();
         extent = 0.5f * Vector3::Scale(box->size(), scale).magnitude();
@@ -136,13 +138,16 @@ bool Extent(const Collider& collider, const Vector3& scale, Vector3& centre, flo
 }
 
 // How far the collider's surface reaches from the body's centre of mass (m).
-bool Spread(const Collider& collider, const Transform& root, const Vector3& centerOfMass, float& spread) {
+bool Spread(const Collider& collider, const Transform& root, const Vector3& centerOfMass, float& spread, bool& isBox) {
     const Transform* at = collider.transform();
     // On the root the scale is its own and the rotation common to both ends.
     const bool onRoot = at == &root;
     Vector3 local;
     float extent;
-    if (!Extent(collider, onRoot ? root.localScale() : at->lossyScale(), local, extent)) return false;
+    if (!Extent(collider, onRoot ? root.localScale() : at->lossyScale(), local, extent, isBox)) return false;
+    // A box below the root may be turned since the physics last placed it: only the root's own
+    // count for the tight margin.
+    isBox = isBox && onRoot;
     const Vector3 offset = onRoot ? Vector3::Scale(local, root.localScale()) - centerOfMass
                                   : at->TransformPoint(local) - (root.position() + root.rotation() * centerOfMass);
     spread = offset.magnitude() + extent;
@@ -161,13 +166,17 @@ const Rigidbody* BodyOf(const Racer& racer) {
 }
 
 // A sphere round the racer's body at the pose the rays meet: Bullet's, which lags a transform
-// moved since the step (a respawn). False when it has no such bound.
-bool Bound(const Rigidbody& body, const Transform& root, float& radius) {
+// moved since the step (a respawn). False when it has no such bound; `boxes` tells whether all
+// its colliders are boxes on the root itself.
+bool Bound(const Rigidbody& body, const Transform& root, float& radius, bool& boxes) {
     radius = 0;
+    boxes = true;
     bool trigger = false;
     for (const Collider* collider : body.colliders()) {
         float spread;
-        if (!Spread(*collider, root, body.centerOfMass(), spread)) return false;
+        bool isBox = false;
+        if (!Spread(*collider, root, body.centerOfMass(), spread, isBox)) return false;
+        boxes = boxes && isBox;
         radius = Mathf::Max(radius, spread);
         trigger = trigger || collider->isTrigger();
     }
@@ -192,7 +201,7 @@ bool Bounded(Racer& racer, const Rigidbody& body, const Moment& now) {
     if (!(racer.boundAt == now && SameBits(racer.centre, centre))) {
         racer.boundAt = now;
         racer.centre = centre;
-        racer.bounded = Bound(body, *racer.root, racer.radius);
+        racer.bounded = Bound(body, *racer.root, racer.radius, racer.boxes);
     }
     return racer.bounded;
 }
@@ -203,12 +212,15 @@ void SensorReach::Gather(const Transform& self, const Vector3& origin, float far
     near_.clear();
     anywhere_ = false;
     // Settled as the rays will find them: a collider added since may have joined a body.
-    if (PhysicsWorld* world = PhysicsWorld::Existing()) world->Refresh();
+    PhysicsWorld* world = PhysicsWorld::Existing();
+    if (world) world->Refresh();
+    // Bullet's own ray walk meets boxes loosely too: the tight margin needs the exact one.
+    const bool exactBoxes = world && world->fastRays() && world->exactBoxRays();
     Registry& registry = Racers();
     const Moment now = Moment::Now();
     if (!Current(registry, now)) Rebuild(registry, now);
     const Transform* own = self.root();
-    const float margin = Margin(farthest);
+    const float margin = Margin(farthest), boxMargin = BoxMargin(farthest);
     for (Racer& racer : registry.racers) {
         if (racer.root == own) continue;
         const Rigidbody* body = BodyOf(racer);
@@ -216,18 +228,20 @@ void SensorReach::Gather(const Transform& self, const Vector3& origin, float far
             anywhere_ = true;
             continue;
         }
-        const float within = farthest + racer.radius + margin;
-        if (!((racer.centre - origin).sqrMagnitude() > within * within)) near_.push_back({racer.centre, racer.radius});
+        const bool boxes = exactBoxes && racer.boxes;
+        const float within = farthest + racer.radius + (boxes ? boxMargin : margin);
+        if (!((racer.centre - origin).sqrMagnitude() > within * within))
+            near_.push_back({racer.centre, racer.radius, boxes});
     }
 }
 
 bool SensorReach::MayReach(const Vector3& origin, const Vector3& direction, float reach) const {
     if (anywhere_) return true;
-    const float margin = Margin(reach);
+    const float margin = Margin(reach), boxMargin = BoxMargin(reach);
     for (const Near& racer : near_) {
         const Vector3 toRacer = racer.centre - origin;
         const float along = Mathf::Clamp(Vector3::Dot(toRacer, direction), 0.0f, Mathf::Max(reach, 0.0f));
-        const float within = racer.radius + margin;
+        const float within = racer.radius + (racer.boxes ? boxMargin : margin);
         // Written so that a NaN anywhere casts the ray.
         if (!((toRacer - direction * along).sqrMagnitude() > within * within)) return true;
     }

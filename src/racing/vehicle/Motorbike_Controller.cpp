@@ -35,12 +35,18 @@ std::vector<Motorbike_Controller*>& Bikes() {
 // Changes whenever the list does; 0 is never current, so a fresh lookup always asks.
 unsigned bikesVersion = 1;
 void BikesChanged() { bikesVersion = bikesVersion == ~0u ? 1 : bikesVersion + 1; }
+// Farther than this (m) from a bike's origin, no ray touches a body of shapes not measured.
+constexpr float kBikeReach = 5.0f;
+// No bike's body reaches farther (m) than this: the largest reach any bike was given.
+float largestReach = kBikeReach;
+void Reaches(float reach) {
+    if (reach > largestReach) largestReach = reach;
+}
 const bool registered = StaticState::Register([] {
     Bikes().clear();
     BikesChanged();
+    largestReach = kBikeReach;
 });
-// Farther than this (m) from a bike's origin, no ray touches a body of shapes not measured.
-constexpr float kBikeReach = 5.0f;
 // Slack (m) on a measured body's reach, for the collision margin round its shapes.
 constexpr float kReachSlack = 0.1f;
 
@@ -199,6 +205,7 @@ void Motorbike_Controller::MeasureBody() {
         const auto* box = dynamic_cast<const BoxCollider*>(collider);
         if (!box) {
             bodyReach_ = kBikeReach;
+            Reaches(bodyReach_);
             return;
         }
         const Transform* at = box->transform();
@@ -211,6 +218,7 @@ void Motorbike_Controller::MeasureBody() {
         }
     }
     bodyReach_ = reach + kReachSlack;
+    Reaches(bodyReach_);
 }
 
 void Motorbike_Controller::SetupWheels() {
@@ -353,13 +361,15 @@ void Motorbike_Controller::Ride(float seconds) {
     if (currentSpeed() <= speedLimit)
         rearWheelCollider->motorTorque = reversing() ? -engineTorque * brakeInput : engineTorque * motorInput;
     Steer();
-    Brake();
+    // No step of the ride turns the bike itself: one forward serves them all.
+    const Vector3 forward = transform()->forward();
+    Brake(forward);
     SteerHelper();
     rearWheelCollider->sidewaysFriction.stiffness = traction + 1;
     UpdateReversing();
-    if (currentSpeed() < speedLimit && motorInput > 0) rigid->AddForce(transform()->forward() * boost);
-    if (enableSlipstream) Slipstream();
-    if (enableNitro) Nitro(seconds);
+    if (currentSpeed() < speedLimit && motorInput > 0) rigid->AddForce(forward * boost);
+    if (enableSlipstream) Slipstream(forward);
+    if (enableNitro) Nitro(seconds, forward);
 }
 
 void Motorbike_Controller::Steer() {
@@ -368,9 +378,9 @@ void Motorbike_Controller::Steer() {
     frontWheelCollider->steerAngle = Mathf::Clamp(angle, -maxSteerAngle, maxSteerAngle);
 }
 
-void Motorbike_Controller::Brake() {
+void Motorbike_Controller::Brake(const Vector3& forward) {
     if (!reversing() && brakeInput > 0) {
-        rigid->AddForce(-transform()->forward() * brakeForce);
+        rigid->AddForce(-forward * brakeForce);
         rearWheelCollider->brakeTorque = brakeTorque * brakeInput;
         rearWheelCollider->motorTorque = 0;
     } else {
@@ -379,7 +389,7 @@ void Motorbike_Controller::Brake() {
     }
     if (motorInput == 0 && brakeInput == 0 && rigid->velocity().magnitude() > 1) {
         float direction = velocityDir.z >= 0.01f ? -1.0f : 1.0f;
-        rigid->AddForce(transform()->forward() * (250 * direction));
+        rigid->AddForce(forward * (250 * direction));
     }
     // Lit while braking too, which is what a rider behind expects to see.
     if (brakelightGroup) {
@@ -389,9 +399,9 @@ void Motorbike_Controller::Brake() {
 }
 
 bool Motorbike_Controller::BothWheelsGrounded() const {
-    WheelHit front, rear;
-    return frontWheelCollider->GetGroundHit(front) && rearWheelCollider->GetGroundHit(rear) &&
-           front.normal != Vector3::zero() && rear.normal != Vector3::zero();
+    WheelHit hit;  // one for both: only each normal is read, before the next overwrites it
+    return frontWheelCollider->GetGroundHit(hit) && hit.normal != Vector3::zero() &&
+           rearWheelCollider->GetGroundHit(hit) && hit.normal != Vector3::zero();
 }
 
 void Motorbike_Controller::SteerHelper() {
@@ -423,28 +433,26 @@ bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& d
         float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
         return (offset - direction * along).sqrMagnitude() <= reach * reach;
     };
-    // Most bikes are farther from the probe's start than its length and their reach together:
-    // then no point of the probe is near, told without the projection. The slack is far above
-    // any rounding, so this never turns away a bike the exact test would take.
-    auto plainlyFar = [&](const Vector3& point, float reach) {
-        float bound = (length + reach) * 1.001f + 0.01f;
-        return (point - origin).sqrMagnitude() > bound * bound;
-    };
+    // Most bikes are farther from the probe's start than its length and the largest reach
+    // together: then no point of the probe is near, told without the projection. The slack is
+    // far above any rounding, so this never turns away a bike the exact test would take.
+    float bound = (length + largestReach) * 1.001f + 0.01f;
+    bound *= bound;
     for (const Motorbike_Controller* bike : Bikes()) {
         if (bike == this) continue;
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
-        if (plainlyFar(other->position(), bike->bodyReach_) || !near(other->position(), bike->bodyReach_)) continue;
+        const Vector3 at = other->position();
+        if ((at - origin).sqrMagnitude() > bound || !near(at, bike->bodyReach_)) continue;
         // Close to the origin; the box's own centre tells more, and costs a turn to find.
         if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
     }
     return false;
 }
 
-void Motorbike_Controller::Slipstream() {
+void Motorbike_Controller::Slipstream(const Vector3& forward) {
     if (currentSpeed() <= 40 || motorInput <= 0) return;
     Vector3 origin = transform()->position() + Vector3::up() * slipstreamRayHeight;
-    Vector3 forward = transform()->forward();
     if (!OtherBikeNear(origin, forward, slipstreamRayLength)) return;
     RaycastHit hit;
     // Trigger volumes on the road (nitro and brake zones, gates) are not in the air's way, nor the
@@ -459,13 +467,13 @@ void Motorbike_Controller::Slipstream() {
     rigid->AddForce(forward * slipstreamStrength, ForceMode::Acceleration);
 }
 
-void Motorbike_Controller::Nitro(float seconds) {
+void Motorbike_Controller::Nitro(float seconds, const Vector3& forward) {
     bool burning = usingNitro && nitroCapacity > 0 && motorInput > 0;
     float ease = 2 * seconds;
     if (burning) {
         topSpeed = nitroTopSpeed;
         nitroCapacity = Mathf::MoveTowards(nitroCapacity, 0, nitroDepletionRate * seconds);
-        rigid->AddForce(transform()->forward() * nitroStrength, ForceMode::Acceleration);
+        rigid->AddForce(forward * nitroStrength, ForceMode::Acceleration);
         if (nitroAudioSource) {
             if (!nitroAudioSource->isPlaying()) nitroAudioSource->Play();
             nitroAudioSource->volume = Mathf::Lerp(nitroAudioSource->volume, 1.0f, ease);

@@ -156,11 +156,11 @@ private:
     void MeasureSpeed();
     void Ride(float seconds);
     void Steer();
-    void Brake();
+    void Brake(const Vector3& forward);
     void SteerHelper();
     void UpdateReversing();
-    void Slipstream();
-    void Nitro(float seconds);
+    void Slipstream(const Vector3& forward);
+    void Nitro(float seconds, const Vector3& forward);
     void LimitSpeed();
     void Downforce();
     void Lean(float seconds);

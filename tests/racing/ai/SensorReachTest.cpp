@@ -1,5 +1,8 @@
 #include "AiFixture.h"
 
+#include "platform/physics/PhysicsWorld.h"
+#include "racing/ai/SensorReach.h"
+
 #include <cmath>
 
 namespace ai_test {
@@ -223,6 +226,29 @@ TEST_F(SensorReachTest, RidersSweepingInOneFrameShareTheRacersFoundAndRenewThemA
         Sweep(true);  // and again after the step, before the second rider looks
         const float expected = at.x > 0 ? -kPush : at.x > -10 ? kPush : 0;
         EXPECT_FLOAT_EQ(secondSweep("after a step"), expected) << at.x;
+    }
+}
+
+// A bike's body is one box: while the rays meet boxes exactly its bound needs no more than a
+// rounding slack, so a racer a metre clear of a ray leaves it uncast; any other ray walk keeps
+// the wide margin. The sweeps decide alike either way.
+TEST_F(SensorReachTest, ABodyOfBoxesIsBoundTightlyOnlyWhileRaysMeetBoxesExactly) {
+    MakeOpponent();
+    BikeRacer({2.6f, 0.05f, 9}, 0);
+    Steps(1);
+    PhysicsWorld* world = PhysicsWorld::Existing();
+    ASSERT_NE(world, nullptr);
+    const Vector3 origin = bike->transform()->position() + Vector3::up() * ai->sensorHeight;
+    struct Case { bool fast, exact, mayReach; };
+    for (const Case& c : {Case{true, true, false}, Case{true, false, true}, Case{false, true, true}}) {
+        world->setFastRays(c.fast);
+        world->setExactBoxRays(c.exact);
+        Tarvik::SensorReach reach;
+        reach.Gather(*bike->transform(), origin, 18);
+        EXPECT_EQ(reach.MayReach(origin, Vector3::forward(), 18), c.mayReach) << c.fast << c.exact;
+        // Nearer the ray than the tight margin's rounding slack allows, it is still cast.
+        EXPECT_TRUE(reach.MayReach(origin + Vector3::right() * 2.0f, Vector3::forward(), 18)) << c.fast << c.exact;
+        EXPECT_FLOAT_EQ(BothSweeps("tight or wide").avoidance, 0) << c.fast << c.exact;
     }
 }
 

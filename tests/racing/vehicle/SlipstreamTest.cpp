@@ -75,4 +75,19 @@ TEST_F(BikeTest, SlipstreamFindsABodyAtTheEdgeOfItsProbe) {
         EXPECT_GT(followers[k]->rigid->velocity().z - alone->rigid->velocity().z, 0.2f) << "case " << k;
 }
 
+// A long-bodied bike whose origin lies past the probe's end, but whose body reaches back onto
+// it, still pulls the one behind: the spared probes allow for the longest body in the race.
+TEST_F(BikeTest, SlipstreamFindsALongBodyWhoseOriginIsPastItsProbe) {
+    MakeTrack();
+    Steps(1);
+    Tarvik::Motorbike_Controller* leader = Rolling({-5, 0.02f, 20 + 25.5f}, 22);
+    leader->enableSlipstream = false;
+    auto* box = leader->GetComponent<BoxCollider>();
+    box->setSize({box->size().x, box->size().y, 12});
+    Tarvik::Motorbike_Controller* follower = Rolling({-5, 0.02f, 20}, 22);
+    Tarvik::Motorbike_Controller* alone = Rolling({5, 0.02f, 20}, 22);
+    Steps(12);
+    EXPECT_GT(follower->rigid->velocity().z - alone->rigid->velocity().z, 0.2f);
+}
+
 }  // namespace bike_test
