@@ -793,9 +793,11 @@ template <bool Widened, bool OutlineFirst, typename Reach, typename Hit>
     float limit = reach(entry);  // only a hit can change it
     if (!ray.Crosses<Widened>(run, limit, widen)) return false;
     const Item* last = cellItems_.data() + run.last;
+    // Taken once: `hit` could write anything, as far as the compiler knows.
+    const bool outlines = OutlineFirst && useFootprints_;
+    const Footprint* footprints = footprints_.data();
     for (const Item* item = cellItems_.data() + run.first; item < last; ++item) {
-        if constexpr (OutlineFirst)
-            if (useFootprints_ && ray.Passes(footprints_[item->id])) continue;
+        if (outlines && ray.Passes(footprints[item->id])) continue;
         if (!ray.Crosses<Widened>(*item, limit, widen)) continue;
         if (hit(*item)) return true;
         limit = reach(entry);
