@@ -21,6 +21,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace {
 std::unique_ptr<PhysicsWorld> current;
@@ -943,11 +946,19 @@ void PhysicsWorld::SimulateWheels(float seconds) {
 
 // Two branch-free min / max instructions an axis, picking what the branches pick.
 void PhysicsWorld::WidenBox(btVector3& low, btVector3& high, const btVector3& point) {
+#if defined(__SSE2__)
+    // The three axes at once: minps / maxps give their second operand unless the first is
+    // smaller / larger, as the branches below do, NaN included.
+    const __m128 at = _mm_loadu_ps(&point.x());
+    _mm_storeu_ps(static_cast<btScalar*>(low), _mm_min_ps(at, _mm_loadu_ps(&low.x())));
+    _mm_storeu_ps(static_cast<btScalar*>(high), _mm_max_ps(at, _mm_loadu_ps(&high.x())));
+#else
     for (int i = 0; i < 3; ++i) {
         const btScalar at = point[i], lowAt = low[i], highAt = high[i];
         low[i] = at < lowAt ? at : lowAt;
         high[i] = highAt < at ? at : highAt;
     }
+#endif
 }
 
 // Each wheel's ray as Raycast would set it up, its body's group widened to take it in.
@@ -960,7 +971,8 @@ void PhysicsWorld::AimWheels() {
         wheel->rayDir_ = (-wheel->rayUp_).normalized();
         wheel->rayReach_ = std::min(wheel->radius + wheel->suspensionDistance, kLongestRay);
         if (wheel->rayDir_ == Vector3::zero() || !(wheel->rayReach_ > 0)) continue;
-        const btVector3 from = ToBullet(wheel->rayOrigin_), to = ToBullet(wheel->rayOrigin_ + wheel->rayDir_ * wheel->rayReach_);
+        wheel->rayEnd_ = wheel->rayOrigin_ + wheel->rayDir_ * wheel->rayReach_;
+        const btVector3 from = ToBullet(wheel->rayOrigin_), to = ToBullet(wheel->rayEnd_);
         // A body's wheels mostly come one after the other.
         if (wheelGroups_.empty() || wheelGroups_.back().body != wheel->body_) NewWheelGroup(*wheel);
         WheelGroup& group = wheelGroups_.back();
@@ -1025,7 +1037,7 @@ void PhysicsWorld::ListWheelMovers() {
 bool PhysicsWorld::CastWheel(const WheelCollider& wheel, RaycastHit& hit) {
     if (wheel.rayGroup_ < 0) return false;
     const WheelGroup& group = wheelGroups_[static_cast<size_t>(wheel.rayGroup_)];
-    const btVector3 from = ToBullet(wheel.rayOrigin_), to = ToBullet(wheel.rayOrigin_ + wheel.rayDir_ * wheel.rayReach_);
+    const btVector3 from = ToBullet(wheel.rayOrigin_), to = ToBullet(wheel.rayEnd_);
     NearestHit nearest(*this, group.self, Physics::kAllLayers, false);
     if (fastRays_) {
         StaticRayGrid::LazyBroadphaseRay broadphase(from, to);

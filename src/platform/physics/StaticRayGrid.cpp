@@ -606,7 +606,7 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
     size_t cell;
     if (!OneCell(ray, kSlack, cell)) {
         auto rows = [this](const Ray& r, float slack, auto&& cells) { return ForRows(r, slack, cells); };
-        ForItems<false>(ray, 0, triggers, accept, reach, rows, hit);
+        ForItems<false, false>(ray, 0, triggers, accept, reach, rows, hit);
         return;
     }
     // One cell holds an item once and a wide item none: nothing is met twice, none need marking.
@@ -616,13 +616,19 @@ void StaticRayGrid::RayTest(const btVector3& from, const btVector3& to, LazyBroa
         return false;
     };
     auto in = [cell](const Ray&, float, auto&& cells) { return cells(cell, cell); };
-    if (!wide_.empty()) return (void)ForItems<false>(ray, 0, triggers, accept, reach, in, once);
+    if (!wide_.empty()) return (void)ForItems<false, false>(ray, 0, triggers, accept, reach, in, once);
     // Nor does it hold an object twice: each is asked once without marking.
     auto answer = [&](std::uint32_t index) {
         Entry& entry = entries_[index];
         return kind >= 0 ? Answer(entry, kind, callback) : Accepts(entry, callback);
     };
-    ForItems<false>(ray, 0, triggers, answer, reach, in, once);
+    // Every item offered here has been tried by its outline already (there are no wide ones).
+    auto inside = [&](const Item& item) {
+        if (callback.m_closestHitFraction == 0) return true;
+        TestInside(item, ray, broadphase, callback);
+        return false;
+    };
+    ForItems<false, true>(ray, 0, triggers, answer, reach, in, inside);
 }
 
 bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius,
@@ -638,7 +644,7 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
         return entry.accepted;
     };
     auto cells = [this](const Ray& r, float slack, auto&& visit) { return ForCells(r, slack, visit); };
-    return ForItems<true>(ray, radius, true, accept, [](const Entry&) { return 1.0f; }, cells, [](const Item&) { return true; });
+    return ForItems<true, false>(ray, radius, true, accept, [](const Entry&) { return 1.0f; }, cells, [](const Item&) { return true; });
 }
 
 namespace {
@@ -777,14 +783,21 @@ template <typename Cells>
 
 // Offers `hit` the run's items whose bounds meet the ray within `reach`, if the run's do;
 // true once `hit` says stop.
-template <bool Widened, typename Reach, typename Hit>
+// With `OutlineFirst`, an item the ray passes by its outline is passed before its bounds are
+// tried: a short ray's neighbouring triangles mostly have bounds it crosses and outlines it
+// passes. The same items are offered either way.
+template <bool Widened, bool OutlineFirst, typename Reach, typename Hit>
 [[gnu::always_inline]] inline bool StaticRayGrid::ForRunItems(const Run& run, const Ray& ray, float widen, Reach&& reach,
                                                               Hit&& hit) const {
     const Entry& entry = entries_[run.entry];
     float limit = reach(entry);  // only a hit can change it
     if (!ray.Crosses<Widened>(run, limit, widen)) return false;
     const Item* last = cellItems_.data() + run.last;
+    // Taken once: `hit` could write anything, as far as the compiler knows.
+    const bool outlines = OutlineFirst && useFootprints_;
+    const Footprint* footprints = footprints_.data();
     for (const Item* item = cellItems_.data() + run.first; item < last; ++item) {
+        if (outlines && ray.Passes(footprints[item->id])) continue;
         if (!ray.Crosses<Widened>(*item, limit, widen)) continue;
         if (hit(*item)) return true;
         limit = reach(entry);
@@ -797,7 +810,7 @@ template <bool Widened, typename Reach, typename Hit>
 // their bounds meet the ray within `reach`; true once `hit` says stop; without `triggers`,
 // triggers are passed unasked. A cell keeps each object's items together, so a refused
 // object costs one look.
-template <bool Widened, typename Accept, typename Reach, typename Walk, typename Hit>
+template <bool Widened, bool OutlineFirst, typename Accept, typename Reach, typename Walk, typename Hit>
 [[gnu::always_inline]] inline bool StaticRayGrid::ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept,
                                                            Reach&& reach, Walk&& walk, Hit&& hit) {
     for (const Item& item : wide_) {
@@ -810,7 +823,7 @@ template <bool Widened, typename Accept, typename Reach, typename Walk, typename
         const Run* end = runs_.data() + cellStart_[last + 1];
         for (const Run* run = runs_.data() + cellStart_[first]; run < end; ++run) {
             if ((!triggers && run->trigger) || !accept(run->entry)) continue;
-            if (ForRunItems<Widened>(*run, ray, widen, reach, hit)) return true;
+            if (ForRunItems<Widened, OutlineFirst>(*run, ray, widen, reach, hit)) return true;
         }
         return false;
     });
@@ -851,7 +864,7 @@ template <typename Hit>
             // A run's place in the cell is its entry's place among the cell's entries.
             const Run* run = runs_.data() + cellStart_[cell];
             for (std::uint64_t rest = present; rest & hits; rest &= rest - 1, ++run)
-                if ((rest & (0 - rest) & hits) && ForRunItems<false>(*run, ray, 0, reach, hit)) return true;
+                if ((rest & (0 - rest) & hits) && ForRunItems<false, false>(*run, ray, 0, reach, hit)) return true;
         }
         return false;
     };

@@ -206,9 +206,9 @@ private:
     bool ForRows(const Ray& ray, float slack, Cells&& cells) const;
     template <typename Take>
     bool BoundsMayHold(const btVector3& from, const btVector3& to, Take&& take) const;
-    template <bool Widened, typename Accept, typename Reach, typename Walk, typename Hit>
+    template <bool Widened, bool OutlineFirst, typename Accept, typename Reach, typename Walk, typename Hit>
     bool ForItems(const Ray& ray, float widen, bool triggers, Accept&& accept, Reach&& reach, Walk&& walk, Hit&& hit);
-    template <bool Widened, typename Reach, typename Hit>
+    template <bool Widened, bool OutlineFirst, typename Reach, typename Hit>
     bool ForRunItems(const Run& run, const Ray& ray, float widen, Reach&& reach, Hit&& hit) const;
     template <typename Hit>
     bool ForListedItems(const Ray& ray, bool triggers, int kind, btCollisionWorld::RayResultCallback& callback,

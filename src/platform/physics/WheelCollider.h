@@ -105,7 +105,7 @@ private:
     bool grounded_ = false;
     bool registered_ = false;
     // This step's ground ray (m), aimed before any wheel pushes; the world finishes it.
-    Vector3 rayOrigin_, rayUp_, rayDir_;
+    Vector3 rayOrigin_, rayUp_, rayDir_, rayEnd_;
     Quaternion rayTurn_;  // the wheel's world rotation then
     float rayReach_ = 0;
     int rayGroup_ = -1;  // the world's list of what may be near the body; -1 when the ray meets nothing
