@@ -77,23 +77,13 @@ std::pair<int, float> TrackPointGrid::Nearest(float x, float z) const {
 
 namespace Tarvik {
 
-namespace {
-// The lap's points come in order, so a nearby place's nearest point is a few indices on.
-constexpr int kHintReach = 4;
-}  // namespace
-
 std::pair<int, float> TrackPointGrid::Nearest(float x, float z, int hint) const {
     const int n = static_cast<int>(points_.size());
     if (hint < 0 || hint >= n || !std::isfinite(x) || !std::isfinite(z)) return Nearest(x, z);
-    int best = -1;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    const bool wraps = hint < kHintReach || hint + kHintReach >= n;
-    for (int k = hint - kHintReach; k <= hint + kHintReach; ++k) {
-        const int index = wraps ? ((k % n) + n) % n : k;
-        const Vector3& p = points_[static_cast<std::size_t>(index)];
-        const float d = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
-        if (d < bestDistance || (d == bestDistance && index < best)) bestDistance = d, best = index;
-    }
+    // The hint itself bounds the search: its neighbours along the lap tighten it too little to pay.
+    const Vector3& p = points_[static_cast<std::size_t>(hint)];
+    int best = hint;
+    float bestDistance = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
     // Any point as near as the best so far lies within its distance; the slack covers the
     // rounding of the squared distances and of the cell bounds.
     const float reach = std::sqrt(bestDistance);
