@@ -91,6 +91,8 @@ void MeshBvh::EachTriangle(const btStridingMeshInterface& mesh, Visit&& visit) {
         return;
     }
     const btVector3 scale = mesh.getScaling();
+    // Times one changes no float's bits (but for a signalling NaN's quiet bit): most meshes skip it.
+    const bool unscaled = scale.x() == 1 && scale.y() == 1 && scale.z() == 1;
     btVector3 corners[3];
     for (int part = 0; part < mesh.getNumSubParts(); ++part) {
         const Part read(mesh, part);
@@ -100,7 +102,10 @@ void MeshBvh::EachTriangle(const btStridingMeshInterface& mesh, Visit&& visit) {
             for (int j = 0; j < 3; ++j) {
                 const float* p = reinterpret_cast<const float*>(
                     read.vertices + static_cast<std::size_t>(triangle[j]) * static_cast<std::size_t>(read.vertexStride));
-                corners[j].setValue(p[0] * scale.x(), p[1] * scale.y(), p[2] * scale.z());
+                if (unscaled)
+                    corners[j].setValue(p[0], p[1], p[2]);
+                else
+                    corners[j].setValue(p[0] * scale.x(), p[1] * scale.y(), p[2] * scale.z());
             }
             visit(static_cast<const btVector3*>(corners), part, index);
         }
