@@ -57,6 +57,7 @@ private:
     static bool Readable(const btStridingMeshInterface& mesh);
     void AddLeaf(const btVector3* triangle, int part, int index);
     Box BuildTree(int start, int end, const Lanes* sum = nullptr);
+    Box Pair(int start, Lanes sum);
     Box Close(int nodeIndex, int left, int right, const Box& a, const Box& b);
     Box PlaceLeaf(int at);
     Lanes Centre(int at) const;
