@@ -125,25 +125,34 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
 // `sum` is the leaves' centres summed in order, when the parent's split already made it.
 MeshBvh::Box MeshBvh::BuildTree(int start, int end, const Lanes* sum) {
     if (end - start == 1) return PlaceLeaf(start);
+    if (end - start == 2) return Pair(start, sum ? *sum : Sum(start, end));
     const int nodeIndex = m_curNodeIndex++;
     btScalar means[3];
     const int axis = SplitAxis(start, end, sum ? *sum : Sum(start, end), means);
-    if (end - start == 2) {
-        // Split always halves a pair; it swaps the two when only the second lies above the mean.
-        const auto first = static_cast<std::size_t>(start);
-        if (!(leaves_[first].centre[axis] > means[axis]) && leaves_[first + 1].centre[axis] > means[axis])
-            std::swap(leaves_[first], leaves_[first + 1]);
-        const Box a = PlaceLeaf(start);
-        return Close(nodeIndex, nodeIndex + 1, nodeIndex + 2, a, PlaceLeaf(start + 1));
-    }
     Lanes frontSum;
     const int split = Split(start, end, means, axis, frontSum);
     const int left = m_curNodeIndex;
-    // Half the nodes are leaves: placed here rather than by another call.
-    const Box a = split - start == 1 ? PlaceLeaf(start) : BuildTree(start, split, &frontSum);
+    // Half the nodes are leaves and most others pairs: built here rather than by another call.
+    const Box a = split - start == 1 ? PlaceLeaf(start) : split - start == 2 ? Pair(start, frontSum) : BuildTree(start, split, &frontSum);
     const int right = m_curNodeIndex;
-    const Box b = end - split == 1 ? PlaceLeaf(split) : BuildTree(split, end);
+    const Box b = end - split == 1 ? PlaceLeaf(split) : end - split == 2 ? Pair(split, Sum(split, end)) : BuildTree(split, end);
     return Close(nodeIndex, left, right, a, b);
+}
+
+// Two leaves under one node, with SplitAxis's sums for two: a mean of half the sum, and a
+// spread over one.
+MeshBvh::Box MeshBvh::Pair(int start, Lanes sum) {
+    const int nodeIndex = m_curNodeIndex++;
+    const Lanes mean = sum * (btScalar(1.) / btScalar(2.));
+    const Lanes first = Centre(start) - mean, second = Centre(start + 1) - mean;
+    const Lanes variance = first * first + second * second;
+    const btScalar spread = btScalar(1.) / (btScalar(2.) - 1);
+    const int axis = btVector3(variance[0] * spread, variance[1] * spread, variance[2] * spread).maxAxis();
+    // Split always halves a pair; it swaps the two when only the second lies above the mean.
+    const auto at = static_cast<std::size_t>(start);
+    if (!(leaves_[at].centre[axis] > mean[axis]) && leaves_[at + 1].centre[axis] > mean[axis]) std::swap(leaves_[at], leaves_[at + 1]);
+    const Box a = PlaceLeaf(start);
+    return Close(nodeIndex, nodeIndex + 1, nodeIndex + 2, a, PlaceLeaf(start + 1));
 }
 
 // Finishes node `nodeIndex` over its children at `left` and `right`, whose boxes are `a` and `b`.

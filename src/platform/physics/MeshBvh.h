@@ -57,6 +57,7 @@ private:
     static bool Readable(const btStridingMeshInterface& mesh);
     void AddLeaf(const btVector3* triangle, int part, int index);
     Box BuildTree(int start, int end, const Lanes* sum = nullptr);
+    Box Pair(int start, Lanes sum);
     Box Close(int nodeIndex, int left, int right, const Box& a, const Box& b);
     Box PlaceLeaf(int at);
     Lanes Centre(int at) const;
@@ -91,6 +92,8 @@ void MeshBvh::EachTriangle(const btStridingMeshInterface& mesh, Visit&& visit) {
         return;
     }
     const btVector3 scale = mesh.getScaling();
+    // Times one changes no float's bits (but for a signalling NaN's quiet bit): most meshes skip it.
+    const bool unscaled = scale.x() == 1 && scale.y() == 1 && scale.z() == 1;
     btVector3 corners[3];
     for (int part = 0; part < mesh.getNumSubParts(); ++part) {
         const Part read(mesh, part);
@@ -100,7 +103,10 @@ void MeshBvh::EachTriangle(const btStridingMeshInterface& mesh, Visit&& visit) {
             for (int j = 0; j < 3; ++j) {
                 const float* p = reinterpret_cast<const float*>(
                     read.vertices + static_cast<std::size_t>(triangle[j]) * static_cast<std::size_t>(read.vertexStride));
-                corners[j].setValue(p[0] * scale.x(), p[1] * scale.y(), p[2] * scale.z());
+                if (unscaled)
+                    corners[j].setValue(p[0], p[1], p[2]);
+                else
+                    corners[j].setValue(p[0] * scale.x(), p[1] * scale.y(), p[2] * scale.z());
             }
             visit(static_cast<const btVector3*>(corners), part, index);
         }

@@ -243,7 +243,13 @@ std::vector<TrackBrakeZone> TrackGeometry::BrakeZones(bool mirrored) const {
 }
 
 float TrackGeometry::GroundHeightAt(float x, float z) const {
-    const int nearest = ground_.Nearest(x, z).first;
+    int hint = -1;
+    return GroundHeightAt(x, z, hint);
+}
+
+float TrackGeometry::GroundHeightAt(float x, float z, int& hint) const {
+    const int nearest = ground_.Nearest(x, z, hint).first;
+    hint = nearest;
     return (nearest < 0 ? 0.0f : line_.samples()[2 * static_cast<std::size_t>(nearest)].position.y) - kGroundDrop;
 }
 

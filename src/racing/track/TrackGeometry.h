@@ -79,6 +79,9 @@ public:
     std::vector<TrackPose> TreeSpots() const;
     /// Height of the ground under a plan-view point (m).
     float GroundHeightAt(float x, float z) const;
+    /// GroundHeightAt(x, z) (m), the same value, quicker for places close to the last one asked
+    /// with the same `hint`: start it at -1 and pass it on from place to place.
+    float GroundHeightAt(float x, float z, int& hint) const;
     /// Tightest corners: apex distance and radius, sharpest first.
     std::vector<std::pair<float, float>> TightCorners() const;
     /// How far either side of the centre the road and its shoulders reach (m).

@@ -115,11 +115,15 @@ Mesh TrackMeshBuilder::Ground() const {
     const std::size_t vertices = static_cast<std::size_t>(nx + 1) * (nz + 1);
     mesh.vertices.reserve(vertices), mesh.normals.reserve(vertices), mesh.colors.reserve(vertices);
     mesh.triangles.reserve(static_cast<std::size_t>(nx) * nz * 6);
-    for (int j = 0; j <= nz; ++j)
+    int rowStart = -1;  // each row's first nearest sample starts the next row's search
+    for (int j = 0; j <= nz; ++j) {
+        int hint = rowStart;
         for (int i = 0; i <= nx; ++i) {
             const float x = lo.x - margin + i * cell, z = lo.z - margin + j * cell;
-            mesh.AddVertex({x, geometry_.GroundHeightAt(x, z), z}, Vector3::up(), color);
+            mesh.AddVertex({x, geometry_.GroundHeightAt(x, z, hint), z}, Vector3::up(), color);
+            if (i == 0) rowStart = hint;
         }
+    }
     // Columns run along +x, rows along +z: (i,j), (i,j+1), (i+1,j+1) faces up.
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {

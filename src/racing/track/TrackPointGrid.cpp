@@ -4,7 +4,7 @@
 
 namespace Tarvik {
 
-TrackPointGrid::TrackPointGrid(const std::vector<Vector3>& points, float cell) : cell_(cell) {
+TrackPointGrid::TrackPointGrid(const std::vector<Vector3>& points, float cell) : points_(points), cell_(cell) {
     if (points.empty()) return;
     float right = points[0].x, top = points[0].z;
     left_ = right, bottom_ = top;
@@ -20,10 +20,12 @@ TrackPointGrid::TrackPointGrid(const std::vector<Vector3>& points, float cell) :
         ++start_[cells[k] + 1];
     }
     for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-    // A counting sort keeps each cell's points in index order.
     std::vector<int> next(start_.begin(), start_.end() - 1);
     entries_.resize(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) entries_[next[cells[k]]++] = {points[k], static_cast<int>(k)};
+    // West to east within a cell, so a search can stop at a cell's part it needs.
+    const auto byX = [](const Entry& a, const Entry& b) { return a.point.x < b.point.x || (a.point.x == b.point.x && a.index < b.index); };
+    for (std::size_t c = 0; c + 1 < start_.size(); ++c) std::sort(entries_.begin() + start_[c], entries_.begin() + start_[c + 1], byX);
 }
 
 void TrackPointGrid::Visit(int first, int last, float x, float z, int& best, float& bestDistance) const {
@@ -69,6 +71,51 @@ std::pair<int, float> TrackPointGrid::Nearest(float x, float z) const {
         if (best >= 0 && safe > 0 && bestDistance < safe * safe) break;
     }
     return {best, bestDistance};
+}
+
+}  // namespace Tarvik
+
+namespace Tarvik {
+
+std::pair<int, float> TrackPointGrid::Nearest(float x, float z, int hint) const {
+    const int n = static_cast<int>(points_.size());
+    if (hint < 0 || hint >= n || !std::isfinite(x) || !std::isfinite(z)) return Nearest(x, z);
+    // The hint itself bounds the search: its neighbours along the lap tighten it too little to pay.
+    const Vector3& p = points_[static_cast<std::size_t>(hint)];
+    int best = hint;
+    float bestDistance = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
+    // Any point as near as the best so far lies within its distance; the slack covers the
+    // rounding of the squared distances and of the cell bounds.
+    const float reach = std::sqrt(bestDistance);
+    if (!std::isfinite(reach)) return Nearest(x, z);
+    const float slack = 0.01f + 1e-5f * (reach + std::fabs(x) + std::fabs(z) + std::fabs(left_) + std::fabs(bottom_));
+    Disc(x, z, reach + slack, best, bestDistance);
+    return {best, bestDistance};
+}
+
+void TrackPointGrid::Disc(float x, float z, float radius, int& best, float& bestDistance) const {
+    // A row's cells are neighbours in the entries: each row of cells the disc meets is one run.
+    // Cell numbers here may round a little differently from Cell's; the radius's slack covers it.
+    const float share = 1.0f / cell_;
+    auto cell = [share](float v, float origin, int last) {
+        const float at = (v - origin) * share;
+        return at <= 0 ? 0 : at >= static_cast<float>(last) ? last : static_cast<int>(at);
+    };
+    const int j0 = cell(z - radius, bottom_, rows_ - 1), j1 = cell(z + radius, bottom_, rows_ - 1);
+    for (int j = j0; j <= j1; ++j) {
+        const float low = bottom_ + static_cast<float>(j) * cell_, high = low + cell_;
+        const float dz = low > z ? low - z : z > high ? z - high : 0.0f;
+        const float square = radius * radius - dz * dz;
+        if (square < 0) continue;
+        const float half = std::sqrt(square);
+        const int row = j * columns_;
+        const float west = x - half, east = x + half;
+        int first = start_[row + cell(west, left_, columns_ - 1)], last = start_[row + cell(east, left_, columns_ - 1) + 1];
+        // The end cells are sorted by x: their points beyond the disc's chord are left out.
+        while (first < last && entries_[first].point.x < west) ++first;
+        while (last > first && entries_[last - 1].point.x > east) --last;
+        Visit(first, last, x, z, best, bestDistance);
+    }
 }
 
 }  // namespace Tarvik

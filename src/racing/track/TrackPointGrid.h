@@ -33,6 +33,9 @@ public:
     /// squared plan distance (m^2), worked out exactly as a search of every point would; index
     /// -1 when there are no points or the place is not a finite number.
     std::pair<int, float> Nearest(float x, float z) const;
+    /// Nearest(x, z), the same answer, found faster when `hint` is the nearest point of a place
+    /// close by (as along a row of a lattice): its distance bounds the search to a disc.
+    std::pair<int, float> Nearest(float x, float z, int hint) const;
 
 private:
     struct Entry {
@@ -48,8 +51,10 @@ private:
     }
     void Ring(int ci, int cj, int r, float x, float z, int& best, float& bestDistance) const;
     void Visit(int first, int last, float x, float z, int& best, float& bestDistance) const;
+    void Disc(float x, float z, float radius, int& best, float& bestDistance) const;
 
-    std::vector<Entry> entries_;  // by cell, each cell's points in index order
+    std::vector<Vector3> points_;  // in index order, to find a hint
+    std::vector<Entry> entries_;  // by cell, each cell's points by x
     std::vector<int> start_;      // first entry of each cell, and one past the last
     float left_ = 0, bottom_ = 0, cell_ = 1;
     int columns_ = 0, rows_ = 0;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,7 +187,8 @@ std::vector<unsigned char> Walk(const btStridingMeshInterface& mesh) {
 
 TEST(MeshBvh, ReadsTrianglesAsBulletsWalkDoes) {
     const float nan = std::nanf("");
-    std::vector<btScalar> points = {0, 0, 0, 1, -0.0f, 0, 0, 1e30f, 2, 3, 1, 1, -2, 5, nan, 4, -1, 3};
+    const float inf = std::numeric_limits<float>::infinity(), tiny = std::numeric_limits<float>::denorm_min();
+    std::vector<btScalar> points = {0, 0, 0, 1, -0.0f, 0, 0, 1e30f, 2, 3, tiny, -inf, -2, 5, nan, 4, -1e-40f, 3};
     // Wider strides than the data, as a mesh of interleaved vertices has.
     std::vector<btScalar> wide;
     for (size_t i = 0; i < points.size(); i += 3) wide.insert(wide.end(), {points[i], points[i + 1], points[i + 2], 9});
@@ -207,13 +209,17 @@ TEST(MeshBvh, ReadsTrianglesAsBulletsWalkDoes) {
         part.m_vertexBase = reinterpret_cast<const unsigned char*>(wide.data());
         part.m_vertexStride = 4 * sizeof(btScalar);
         mesh.addIndexedMesh(part, PHY_INTEGER);
-        mesh.setScaling(btVector3(2.5f, -0.7f, 1.3f));
     };
-    btTriangleIndexVertexArray straight;
-    WalkedArray walked;
-    fill(straight);
-    fill(walked);
-    const std::vector<unsigned char> ours = Walk(straight), bullets = Walk(walked);
-    EXPECT_EQ(ours.size(), 6 * (3 * sizeof(btVector3) + 2 * sizeof(int)));
-    EXPECT_TRUE(ours == bullets);
+    // Unscaled meshes skip the multiply: the bytes must still be Bullet's.
+    for (const btVector3& scale : {btVector3(2.5f, -0.7f, 1.3f), btVector3(1, 1, 1), btVector3(1, 1, -1)}) {
+        btTriangleIndexVertexArray straight;
+        WalkedArray walked;
+        fill(straight);
+        fill(walked);
+        straight.setScaling(scale);
+        walked.setScaling(scale);
+        const std::vector<unsigned char> ours = Walk(straight), bullets = Walk(walked);
+        EXPECT_EQ(ours.size(), 6 * (3 * sizeof(btVector3) + 2 * sizeof(int)));
+        EXPECT_TRUE(ours == bullets) << scale.x() << " " << scale.y() << " " << scale.z();
+    }
 }

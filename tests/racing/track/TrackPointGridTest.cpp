@@ -86,6 +86,41 @@ TEST(TrackPointGrid, NearestTakesTheFirstOfEqualPointsAndCopesWithNoneOrNoPlace)
     EXPECT_EQ(grid.Nearest(1e9f, 1e9f).first, 4);
     EXPECT_EQ(grid.Nearest(std::numeric_limits<float>::quiet_NaN(), 0).first, -1);
     EXPECT_EQ(TrackPointGrid({}, 4.0f).Nearest(0, 0).first, -1);
+    // A hint, good, poor, stale or out of range, never changes the answer.
+    for (int hint : {-1, 0, 1, 2, 3, 4, 5, 1000}) {
+        EXPECT_EQ(grid.Nearest(5, 5, hint), std::make_pair(0, 16.0f)) << hint;
+        EXPECT_EQ(grid.Nearest(-500, 5, hint).first, 2) << hint;
+        EXPECT_EQ(grid.Nearest(1e9f, 1e9f, hint).first, 4) << hint;
+        EXPECT_EQ(grid.Nearest(0, std::numeric_limits<float>::infinity(), hint).first, -1) << hint;
+    }
+    EXPECT_EQ(TrackPointGrid({}, 4.0f).Nearest(0, 0, 0).first, -1);
+}
+
+TEST(TrackPointGrid, HintedSearchAlongRowsMatchesAScanOnEveryCircuit) {
+    for (const char* name : {"Harbour", "Canyon", "Forest", "Docklands", "Highlands", "Summit"}) {
+        const TrackGeometry track = TrackGeometry::FromFile(TrackFile::PathOf(REDLINE_ASSETS_DIR, name));
+        const auto& samples = track.centreLine().samples();
+        std::vector<Vector3> points;
+        for (std::size_t i = 0; i < samples.size(); i += 2) points.push_back(samples[i].position);
+        const TrackPointGrid grid(points, 32.0f);
+        Vector3 lo = samples[0].position, hi = lo;
+        for (const TrackSample& s : samples) lo = Vector3::Min(lo, s.position), hi = Vector3::Max(hi, s.position);
+        // Rows as the ground mesh walks them, off its lattice, each hint the last answer; every
+        // seventh place starts from a hint across the lap instead.
+        int stale = 0, checked = 0;
+        for (float z = lo.z - 300; z <= hi.z + 300; z += 9.7f) {
+            int hint = -1;
+            for (float x = lo.x - 300; x <= hi.x + 300; x += 9.7f, ++checked) {
+                if (checked % 7 == 0) hint = (stale += 97) % static_cast<int>(points.size());
+                const auto found = grid.Nearest(x, z, hint);
+                const int scan = NearestByScan(samples, x, z, 2);
+                const Vector3 d = samples[scan].position - Vector3{x, 0, z};
+                ASSERT_EQ(found, std::make_pair(scan / 2, d.x * d.x + d.z * d.z)) << name << " " << x << "," << z << " hint " << hint;
+                hint = found.first;
+            }
+        }
+        EXPECT_GT(checked, 5000) << name;
+    }
 }
 
 TEST(TrackPointGrid, CrossingAndCloseApproachFindTheSamePairAsAScan) {
