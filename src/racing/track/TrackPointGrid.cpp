@@ -73,10 +73,6 @@ std::pair<int, float> TrackPointGrid::Nearest(float x, float z) const {
     return {best, bestDistance};
 }
 
-}  // namespace Tarvik
-
-namespace Tarvik {
-
 std::pair<int, float> TrackPointGrid::Nearest(float x, float z, int hint) const {
     const int n = static_cast<int>(points_.size());
     if (hint < 0 || hint >= n || !std::isfinite(x) || !std::isfinite(z)) return Nearest(x, z);
