@@ -10,6 +10,7 @@
 
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/LargePages.h"
 #include "platform/runtime/PlayerLoop.h"
 #include "platform/runtime/PrefabRegistry.h"
 #include "platform/runtime/Random.h"
@@ -282,6 +283,7 @@ void RunAll(std::vector<Job>& jobs, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    LargePages::Enable();  // as the game's main does; the races' processes inherit it
     Options options = Parse(argc, argv);
     const AiDifficulty levels[] = {AiDifficulty::Easy, AiDifficulty::Meduim, AiDifficulty::Hard};
     std::vector<Job> jobs;

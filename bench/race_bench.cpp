@@ -5,6 +5,7 @@
 #include "app/HeadlessRace.h"
 #include "content/StageInfo.h"
 #include "core/GuiManager.h"
+#include "platform/runtime/LargePages.h"
 #include "platform/runtime/Random.h"
 #include "platform/storage/Resources.h"
 #include "platform/testing/Sandbox.h"
@@ -29,6 +30,7 @@ std::string FindAssets() {
 constexpr int kRacers = 8;
 
 void BM_HeadlessRace(benchmark::State& state, const std::string& stageId) {
+    LargePages::Enable();  // as the game's main does
     double simulated = 0, wall = 0;
     for (auto _ : state) {
         platform::testing::Sandbox sandbox;
