@@ -183,6 +183,19 @@ struct StaticRayGrid::Ray {
     }
 
 #if defined(__SSE2__)
+    // Passes for four outlines at once, bit j for lane j's: each lane the same sums as there
+    // (whose fourth line, always open, passes nothing by).
+    unsigned PassesFour(const FourOutlines& four) const {
+        __m128 passed = _mm_setzero_ps();
+        for (int k = 0; k < 3; ++k) {
+            const __m128 a = _mm_load_ps(four.a[k]), b = _mm_load_ps(four.b[k]), c = _mm_load_ps(four.c[k]);
+            const __m128 atFrom = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, fromX4), _mm_mul_ps(b, fromZ4)), c);
+            const __m128 atTo = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, toX4), _mm_mul_ps(b, toZ4)), c);
+            passed = _mm_or_ps(passed, _mm_cmplt_ps(_mm_max_ps(atFrom, atTo), outside4));
+        }
+        return static_cast<unsigned>(_mm_movemask_ps(passed));
+    }
+
     // Crosses for bounds a lane an axis (the fourth lane unused).
     bool CrossesLanes(__m128 low, __m128 high, float reach) const {
         const __m128 ta = _mm_mul_ps(_mm_sub_ps(low, from4), inverse4);
@@ -251,6 +264,7 @@ void StaticRayGrid::Clear() {
     triggerEntries_ = 0;
     runs_.clear();
     cellItems_.clear();
+    runOutlines_.clear();
     columns_ = rows_ = 0;
     dropped_ = 0;
     stamp_ = 0;
@@ -392,6 +406,7 @@ void StaticRayGrid::Bin() {
         if ((span.c1 - span.c0 + 1) * (span.r1 - span.r0 + 1) > kWideItem) span.c0 = -1;
     }
     Fill(spans);
+    GroupOutlines();
 }
 
 // A run's bounds grown by an item's: std::min and std::max an axis, the six at once.
@@ -467,7 +482,7 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
                 cell.last = tag;
                 if (listed) entryBits[&cell - cells.data()] |= bit;
                 runs_[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
-                                      {item.high[0], item.high[1], item.high[2]}};
+                                      {item.high[0], item.high[1], item.high[2]}, kUngrouped};
                 return;
             }
             Run& run = runs_[cell.runs - 1];
@@ -476,6 +491,44 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
         });
     }
 }
+
+// Room for each run's items' outlines four to a group, so a ray tries four with each sum.
+void StaticRayGrid::GroupOutlines() {
+#if defined(__SSE2__)
+    size_t groups = 0;
+    for (const Run& run : runs_) groups += (run.last - run.first + 3) / 4;
+    runOutlines_.reserve(groups);
+#endif
+}
+
+#if defined(__SSE2__)
+// The run's groups of outlines, made on its first call.
+const StaticRayGrid::FourOutlines* StaticRayGrid::Grouped(const Run& run) const {
+    if (run.outlines != kUngrouped) return runOutlines_.data() + run.outlines;
+    run.outlines = static_cast<std::uint32_t>(runOutlines_.size());
+    runOutlines_.resize(runOutlines_.size() + (run.last - run.first + 3) / 4);  // within the room kept
+    Footprint open;  // for the lanes past the run's end
+    for (int k = 0; k < 4; ++k) open.a[k] = open.b[k] = 0, open.c[k] = kOpenLine;
+    FourOutlines* four = runOutlines_.data() + run.outlines;
+    for (std::uint32_t k = run.first; k < run.last; k += 4, ++four) {
+        const Footprint* at[4];
+        for (std::uint32_t j = 0; j < 4; ++j) at[j] = k + j < run.last ? &footprints_[cellItems_[k + j].id] : &open;
+        // Item by item to line by line; the fourth line, always open, is left out.
+        auto turn = [&](float (Footprint::*lines)[4], float (&into)[3][4]) {
+            __m128 l0 = _mm_load_ps(at[0]->*lines), l1 = _mm_load_ps(at[1]->*lines);
+            __m128 l2 = _mm_load_ps(at[2]->*lines), l3 = _mm_load_ps(at[3]->*lines);
+            _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
+            _mm_store_ps(into[0], l0);
+            _mm_store_ps(into[1], l1);
+            _mm_store_ps(into[2], l2);
+        };
+        turn(&Footprint::a, four->a);
+        turn(&Footprint::b, four->b);
+        turn(&Footprint::c, four->c);
+    }
+    return runOutlines_.data() + run.outlines;
+}
+#endif
 
 void StaticRayGrid::LeaflessBounds(const btCollisionObject& object, btVector3& low, btVector3& high) {
     object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
@@ -795,6 +848,23 @@ template <bool Widened, bool OutlineFirst, typename Reach, typename Hit>
     const Item* last = cellItems_.data() + run.last;
     // Taken once: `hit` could write anything, as far as the compiler knows.
     const bool outlines = OutlineFirst && useFootprints_;
+#if defined(__SSE2__)
+    // Four outlines a sum, then the items they leave in their order.
+    if (outlines) {
+        const FourOutlines* four = Grouped(run);
+        const Item* base = cellItems_.data() + run.first;
+        for (std::uint32_t rest = run.last - run.first;; rest -= 4, base += 4, ++four) {  // a run is never empty
+            const unsigned present = rest >= 4 ? 15u : (1u << rest) - 1;
+            for (unsigned left = ~ray.PassesFour(*four) & present; left; left &= left - 1) {
+                const Item& item = base[std::countr_zero(left)];
+                if (!ray.Crosses<Widened>(item, limit, widen)) continue;
+                if (hit(item)) return true;
+                limit = reach(entry);
+            }
+            if (rest <= 4) return false;
+        }
+    }
+#endif
     const Footprint* footprints = footprints_.data();
     for (const Item* item = cellItems_.data() + run.first; item < last; ++item) {
         if (outlines && ray.Passes(footprints[item->id])) continue;

@@ -194,6 +194,9 @@ private:
     static Footprint Outline(const btVector3* at, float margin);
     void Bin();
     void Fill(const std::vector<Span, Unfilled<Span>>& spans);
+    void GroupOutlines();
+    struct FourOutlines;
+    const FourOutlines* Grouped(const Run& run) const;
     static void Widen(Run& run, const Item& item);
     void NextQuery();
     bool ClipToGrid(const Ray& ray, float slack, float& t0, float& t1) const;
@@ -249,7 +252,18 @@ private:
         std::uint32_t trigger : 1;
         std::uint32_t first, last;  // that object's items of one cell, in cellItems_
         float low[3], high[3];      // their bounds together (m)
+        // Its items' outlines, four to a group, from here in runOutlines_: grouped when a ray
+        // first needs them (rays meet few of a track's cells), kUngrouped till then.
+        mutable std::uint32_t outlines;
     };
+    static constexpr std::uint32_t kUngrouped = ~std::uint32_t{0};
+    // Four items' outlines side by side, lane j item j's: lines[k] its edge k's line (see
+    // Footprint; its fourth line is always open). Lanes past a run's end are open.
+    struct alignas(16) FourOutlines {
+        float a[3][4], b[3][4], c[3][4];
+    };
+    // Room for every run's groups is kept from the build, so grouping never allocates.
+    mutable std::vector<FourOutlines, Unfilled<FourOutlines>> runOutlines_;
     std::vector<std::uint32_t> cellStart_;  // each cell's runs, in runs_
     // Each cell's entries, bit i for entry i: its runs come in that order, so a bit's place
     // among the cell's bits is its run's. Empty with more than 64 entries.
