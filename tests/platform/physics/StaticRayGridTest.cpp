@@ -431,3 +431,34 @@ TEST(StaticRayGrid, BoundsJustOffARaysEndAreMetAsWithoutShortcuts) {
     EXPECT_GT(near, 200) << "the rays must find the ground";
     EXPECT_GT(hits, 2000) << "and meet it and the boxes";
 }
+
+// A grid built again over the same objects, moved, must try the new outlines: none tried by
+// rays before the rebuild may stay.
+TEST(StaticRayGrid, RebuiltGridsTryTheNewOutlines) {
+    BumpyGround ground;
+    StaticRayGrid grid;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> across(0.2f, 23.8f), lean(-0.05f, 0.05f);
+    auto compare = [&](const char* what) {
+        int hits = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const btVector3 from(across(random), 0.6f, across(random)), to = from + btVector3(lean(random), -1.2f, lean(random));
+            btCollisionWorld::ClosestRayResultCallback bullet(from, to), ours(from, to);
+            ground.world.rayTest(from, to, bullet);
+            grid.RayTest(from, to, ours);
+            EXPECT_EQ(ours.hasHit(), bullet.hasHit()) << what << " ray " << i;
+            if (!bullet.hasHit() || !ours.hasHit()) continue;
+            ++hits;
+            EXPECT_TRUE(SameBits(ours.m_closestHitFraction, bullet.m_closestHitFraction)) << what << " ray " << i;
+        }
+        return hits;
+    };
+    grid.Build({&ground.object});
+    EXPECT_GT(compare("as built"), 1500);
+    ground.world.removeCollisionObject(&ground.object);
+    ground.object.getWorldTransform().setOrigin(btVector3(0.45f, 0, 0.7f));
+    ground.world.addCollisionObject(&ground.object);
+    ground.world.updateAabbs();
+    grid.Build({&ground.object});
+    EXPECT_GT(compare("moved"), 1500);
+}
