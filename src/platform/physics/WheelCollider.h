@@ -59,9 +59,11 @@ public:
 
     /// A root's turned and scaled axes, worked out once for every mount below it while it keeps still.
     struct RootAxes {
+        using Lanes = float __attribute__((vector_size(16)));
         const Transform* root = nullptr;  ///< whose axes these are; null for none yet
         Quaternion rotation;
-        Vector3 up, x, y, z, position;
+        Vector3 up;
+        Lanes x, y, z, position;  ///< scaled axes and place, x y z in the first three lanes
     };
     /// The world point (m) `point` of `mount`'s space, `mount`'s world up and world rotation, as
     /// its Transform gives them, to the bit; false (outputs untouched) unless `mount` sits
