@@ -212,15 +212,15 @@ bool WheelCollider::AimRay(RootAxes& shared) {
     hit_.collider = ground.collider;
     // Worked out once here: the tyre's grip, its spin and its limits all use them.
     const float share = body_->mass() / static_cast<float>(wheelsOnBody_);
-    float side = SideGrip(velocity, load, seconds, share);
-    float forward = Grip(velocity, load, seconds, share);
+    const float rolling = Vector3::Dot(velocity, hit_.forwardDir);  // both grips read it
+    float side = SideGrip(velocity, rolling, load, seconds, share);
+    float forward = Grip(rolling, load, seconds, share);
     Vector3 force = up * load + hit_.forwardDir * forward + hit_.sidewaysDir * side;
     body_->AddForceAtPosition(force, ground.point);
     if (ground.rigidbody && !ground.rigidbody->isKinematic()) ground.rigidbody->AddForceAtPosition(-force, ground.point);
 }
 
-float WheelCollider::Grip(const Vector3& velocity, float load, float seconds, float share) {
-    float ground = Vector3::Dot(velocity, hit_.forwardDir);
+float WheelCollider::Grip(float ground, float load, float seconds, float share) {
     float surface = spin_ * radius;
     hit_.forwardSlip = (surface - ground) / std::max(std::max(std::abs(ground), std::abs(surface)), kSlipSpeedFloor);
     float force = forwardFriction.Evaluate(hit_.forwardSlip) * load;
@@ -234,10 +234,9 @@ float WheelCollider::Grip(const Vector3& velocity, float load, float seconds, fl
     return force;
 }
 
-float WheelCollider::SideGrip(const Vector3& velocity, float load, float seconds, float share) {
+float WheelCollider::SideGrip(const Vector3& velocity, float forward, float load, float seconds, float share) {
     float lateral = Vector3::Dot(velocity, hit_.sidewaysDir);
-    float rolling = std::abs(Vector3::Dot(velocity, hit_.forwardDir));
-    hit_.sidewaysSlip = lateral / std::max(rolling, kSlipSpeedFloor);
+    hit_.sidewaysSlip = lateral / std::max(std::abs(forward), kSlipSpeedFloor);
     float force = -sidewaysFriction.Evaluate(hit_.sidewaysSlip) * load;
     // At most stop this wheel's share of the body sliding within the step.
     float limit = share * std::abs(lateral) / seconds;

@@ -93,9 +93,10 @@ private:
     void Simulate(float seconds, const RaycastHit* ground);
     float Inertia() const { return std::max(1e-3f, 0.5f * mass * radius * radius); }
     float Load(float travel, float closingSpeed) const;
-    // `share` is the body's mass (kg) over its wheels.
-    float Grip(const Vector3& velocity, float load, float seconds, float share);
-    float SideGrip(const Vector3& velocity, float load, float seconds, float share);
+    // `share` is the body's mass (kg) over its wheels; `ground` and `forward` the speed (m/s)
+    // along the tyre's heading.
+    float Grip(float ground, float load, float seconds, float share);
+    float SideGrip(const Vector3& velocity, float forward, float load, float seconds, float share);
     void SpinFreely(float seconds, float inertia);
 
     Rigidbody* body_ = nullptr;
