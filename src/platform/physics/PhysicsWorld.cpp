@@ -1042,7 +1042,9 @@ bool PhysicsWorld::CastWheel(const WheelCollider& wheel, RaycastHit& hit) {
     if (fastRays_) {
         StaticRayGrid::LazyBroadphaseRay broadphase(from, to);
         staticRays_.RayTest(from, to, broadphase, nearest, false, group.kind);
-        RayTestMovers(from, to, nearest, broadphase, {wheelMovers_.data() + group.first, group.count});
+        // Mostly no other mover is near a body's wheels: the call alone would cost more than that test.
+        if (group.count != 0)
+            RayTestMovers(from, to, nearest, broadphase, {wheelMovers_.data() + group.first, group.count});
     } else {
         dynamics_->rayTest(from, to, nearest);
     }

@@ -29,9 +29,10 @@ Vector3 AxisY(const Quaternion& q) {
 Vector3 AxisZ(const Quaternion& q) {
     return {2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y)};
 }
-Vector3 Apply(const Vector3& x, const Vector3& y, const Vector3& z, const Vector3& v) {
-    return x * v.x + y * v.y + z * v.z;
-}
+// Three lanes worked at once round each lane as the lone floats would.
+using Lanes = WheelCollider::RootAxes::Lanes;
+Lanes ToLanes(const Vector3& v) { return Lanes{v.x, v.y, v.z, 0}; }
+Lanes Apply(const Lanes& x, const Lanes& y, const Lanes& z, const Vector3& v) { return x * v.x + y * v.y + z * v.z; }
 
 bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -43,8 +44,14 @@ bool Unturned(const Transform& t) {
            SameBits(s.y, 1) && SameBits(s.z, 1);
 }
 
-bool IsZero(const Vector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
-bool FiniteNonZero(float v) { return v != 0 && std::isfinite(v); }
+std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+// v == 0 on each axis, NaN included, told from the bits with no float compares.
+bool IsZero(const Vector3& v) { return ((Bits(v.x) | Bits(v.y) | Bits(v.z)) << 1) == 0; }
+// v != 0 && std::isfinite(v) from the bits: their magnitude lies in 1 .. the largest float's.
+bool FiniteNonZero(float v) { return (Bits(v) & 0x7fffffffu) - 1u < 0x7f7fffffu; }
+bool FiniteNonZero(const Quaternion& q) {
+    return FiniteNonZero(q.x) && FiniteNonZero(q.y) && FiniteNonZero(q.z) && FiniteNonZero(q.w);
+}
 
 // Moves `value` towards 0 by at most `amount`, never past it.
 float Towards0(float value, float amount) {
@@ -140,26 +147,35 @@ bool WheelCollider::AimRay(RootAxes& shared) {
     if (shared.root != root) {
         const Quaternion q = root->localRotation();
         const Vector3 s = root->localScale();
-        shared.rotation = q * Quaternion::identity();  // the mount's own turn, which is none to the bit
-        shared.up = AxisY(shared.rotation);
-        shared.x = AxisX(q) * s.x;
-        shared.y = AxisY(q) * s.y;
-        shared.z = AxisZ(q) * s.z;
-        shared.position = root->localPosition();
+        // The mount's own turn is none: times the identity, parts finite and other than 0 come
+        // back as they are (each gains only zeros), and so does the up axis built from them.
+        const Vector3 axisY = AxisY(q);
+        if (FiniteNonZero(q)) {
+            shared.rotation = q;
+            shared.up = axisY;
+        } else {
+            shared.rotation = q * Quaternion::identity();
+            shared.up = AxisY(shared.rotation);
+        }
+        shared.x = ToLanes(AxisX(q)) * s.x;
+        shared.y = ToLanes(axisY) * s.y;
+        shared.z = ToLanes(AxisZ(q)) * s.z;
+        shared.position = ToLanes(root->localPosition());
         shared.root = root;
     }
     rotation = shared.rotation;
     up = shared.up;
-    const Vector3 &px = shared.x, &py = shared.y, &pz = shared.z;
-    const Vector3 at = Apply(px, py, pz, mount.localPosition()) + shared.position;
+    const Lanes &px = shared.x, &py = shared.y, &pz = shared.z;
+    const Lanes at = Apply(px, py, pz, mount.localPosition()) + shared.position;
     // A finite `at` has finite columns behind it: the centre's zeros times them add zeros, which
     // leave a number other than 0 as it is.
-    if (IsZero(point) && FiniteNonZero(at.x) && FiniteNonZero(at.y) && FiniteNonZero(at.z)) {
-        origin = at;
+    if (IsZero(point) && FiniteNonZero(at[0]) && FiniteNonZero(at[1]) && FiniteNonZero(at[2])) {
+        origin = {at[0], at[1], at[2]};
         return true;
     }
-    const Vector3 zx = px * 0.0f, zy = py * 0.0f, zz = pz * 0.0f;
-    origin = Apply(px + zy + zz, zx + py + zz, zx + zy + pz, point) + at;
+    const Lanes zx = px * 0.0f, zy = py * 0.0f, zz = pz * 0.0f;
+    const Lanes r = Apply(px + zy + zz, zx + py + zz, zx + zy + pz, point) + at;
+    origin = {r[0], r[1], r[2]};
     return true;
 }
 
@@ -196,15 +212,15 @@ bool WheelCollider::AimRay(RootAxes& shared) {
     hit_.collider = ground.collider;
     // Worked out once here: the tyre's grip, its spin and its limits all use them.
     const float share = body_->mass() / static_cast<float>(wheelsOnBody_);
-    float side = SideGrip(velocity, load, seconds, share);
-    float forward = Grip(velocity, load, seconds, share);
+    const float rolling = Vector3::Dot(velocity, hit_.forwardDir);  // both grips read it
+    float side = SideGrip(velocity, rolling, load, seconds, share);
+    float forward = Grip(rolling, load, seconds, share);
     Vector3 force = up * load + hit_.forwardDir * forward + hit_.sidewaysDir * side;
     body_->AddForceAtPosition(force, ground.point);
     if (ground.rigidbody && !ground.rigidbody->isKinematic()) ground.rigidbody->AddForceAtPosition(-force, ground.point);
 }
 
-float WheelCollider::Grip(const Vector3& velocity, float load, float seconds, float share) {
-    float ground = Vector3::Dot(velocity, hit_.forwardDir);
+float WheelCollider::Grip(float ground, float load, float seconds, float share) {
     float surface = spin_ * radius;
     hit_.forwardSlip = (surface - ground) / std::max(std::max(std::abs(ground), std::abs(surface)), kSlipSpeedFloor);
     float force = forwardFriction.Evaluate(hit_.forwardSlip) * load;
@@ -218,10 +234,9 @@ float WheelCollider::Grip(const Vector3& velocity, float load, float seconds, fl
     return force;
 }
 
-float WheelCollider::SideGrip(const Vector3& velocity, float load, float seconds, float share) {
+float WheelCollider::SideGrip(const Vector3& velocity, float forward, float load, float seconds, float share) {
     float lateral = Vector3::Dot(velocity, hit_.sidewaysDir);
-    float rolling = std::abs(Vector3::Dot(velocity, hit_.forwardDir));
-    hit_.sidewaysSlip = lateral / std::max(rolling, kSlipSpeedFloor);
+    hit_.sidewaysSlip = lateral / std::max(std::abs(forward), kSlipSpeedFloor);
     float force = -sidewaysFriction.Evaluate(hit_.sidewaysSlip) * load;
     // At most stop this wheel's share of the body sliding within the step.
     float limit = share * std::abs(lateral) / seconds;

@@ -59,9 +59,11 @@ public:
 
     /// A root's turned and scaled axes, worked out once for every mount below it while it keeps still.
     struct RootAxes {
+        using Lanes = float __attribute__((vector_size(16)));
         const Transform* root = nullptr;  ///< whose axes these are; null for none yet
         Quaternion rotation;
-        Vector3 up, x, y, z, position;
+        Vector3 up;
+        Lanes x, y, z, position;  ///< scaled axes and place, x y z in the first three lanes
     };
     /// The world point (m) `point` of `mount`'s space, `mount`'s world up and world rotation, as
     /// its Transform gives them, to the bit; false (outputs untouched) unless `mount` sits
@@ -91,9 +93,10 @@ private:
     void Simulate(float seconds, const RaycastHit* ground);
     float Inertia() const { return std::max(1e-3f, 0.5f * mass * radius * radius); }
     float Load(float travel, float closingSpeed) const;
-    // `share` is the body's mass (kg) over its wheels.
-    float Grip(const Vector3& velocity, float load, float seconds, float share);
-    float SideGrip(const Vector3& velocity, float load, float seconds, float share);
+    // `share` is the body's mass (kg) over its wheels; `ground` and `forward` the speed (m/s)
+    // along the tyre's heading.
+    float Grip(float ground, float load, float seconds, float share);
+    float SideGrip(const Vector3& velocity, float forward, float load, float seconds, float share);
     void SpinFreely(float seconds, float inertia);
 
     Rigidbody* body_ = nullptr;

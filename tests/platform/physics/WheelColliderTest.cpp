@@ -317,6 +317,30 @@ TEST(WheelFrameTest, FromTheRootGivesTheTransformsBits) {
         ASSERT_TRUE(SameBits(up, t->up())) << i;
         ASSERT_TRUE(SameBits(rotation, t->rotation())) << i;
     }
+    // Places and turns that are not finite, or tiny past the normal floats, on the mount or the root.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const Quaternion turned = Quaternion::Euler({10, 20, 30});
+    const struct { Vector3 body, mount; Quaternion turn; } odd[] = {
+        {{inf, 1, 2}, {0, 1, 1}, turned},       {{1, -inf, 2}, {0, 1, 1}, turned},
+        {{1, 2, 3}, {nan, 1, 1}, turned},       {{tiny, -tiny, 3}, {0, 0, 0}, turned},
+        {{1, 2, 3}, {0, 1, 1}, {nan, 0.5f, 0.5f, 0.5f}}, {{1, 2, 3}, {0, 1, 1}, {inf, 0.5f, 0.5f, 0.5f}},
+        {{1, 2, 3}, {0, 1, 1}, {tiny, 0.5f, 0.5f, 0.7f}},
+    };
+    root->transform()->setLocalScale(Vector3::one());
+    for (const auto& c : odd) {
+        root->transform()->setPosition(c.body);
+        root->transform()->setLocalRotation(c.turn);
+        t->setLocalPosition(c.mount);
+        for (const Vector3& center : {Vector3{}, Vector3{0.5f, -0.0f, 0}}) {
+            Vector3 origin, up;
+            Quaternion rotation;
+            ASSERT_TRUE(FrameAlone(*t, center, origin, up, rotation));
+            EXPECT_TRUE(SameBits(origin, t->TransformPoint(center))) << c.body.x << " " << c.mount.x;
+            EXPECT_TRUE(SameBits(up, t->up())) << c.turn.x;
+            EXPECT_TRUE(SameBits(rotation, t->rotation())) << c.turn.x;
+        }
+    }
     Vector3 origin, up;
     Quaternion rotation;
     t->setLocalRotation(Quaternion::AngleAxis(5, Vector3::up()));
