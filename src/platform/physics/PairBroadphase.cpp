@@ -20,10 +20,6 @@ PairBroadphase::Proxy::Proxy(const btVector3& low, const btVector3& high, void* 
     leaf = &node;
 }
 
-bool PairBroadphase::Proxy::Knows(const Proxy* other) const {
-    return std::find(partners.begin(), partners.end(), other) != partners.end();
-}
-
 void PairBroadphase::Proxy::Forget(const Proxy* other) {
     auto at = std::find(partners.begin(), partners.end(), other);
     if (at == partners.end()) return;
@@ -80,7 +76,8 @@ void PairBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbM
     proxy->stage = stage_;
     if (!collide) return;
     needCleanup_ = true;
-    Collide(*proxy, true);
+    if (nearLists_) CollideNear(*proxy);
+    else Collide(*proxy, true);
 }
 
 // Pairs `proxy` with every other whose leaf meets its own, the settled ones first when
@@ -110,12 +107,12 @@ void PairBroadphase::CollideNear(Proxy& proxy) {
     if (unsettledEpoch_ != epoch_) GatherUnsettled();
     for (Proxy* other : proxy.near) {
         if (!Intersect(other->node.volume, volume)) continue;
-        Pair(*other, proxy);
+        if (!knownPairs_ || !proxy.Knows(other)) Pair(*other, proxy);
         ++newPairs_;
     }
     for (Proxy* other : unsettled_) {
         if (other == &proxy || !Intersect(other->node.volume, volume)) continue;
-        Pair(*other, proxy);
+        if (!knownPairs_ || !proxy.Knows(other)) Pair(*other, proxy);
         ++newPairs_;
     }
 }

@@ -56,7 +56,11 @@ private:
         btDbvtVolume reach;
         unsigned nearEpoch = 0;
         Proxy(const btVector3& low, const btVector3& high, void* user, int group, int mask);
-        bool Knows(const Proxy* other) const;
+        bool Knows(const Proxy* other) const {
+            for (const Proxy* partner : partners)
+                if (partner == other) return true;
+            return false;
+        }
         void Forget(const Proxy* other);
     };
 

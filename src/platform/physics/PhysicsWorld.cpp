@@ -326,6 +326,17 @@ struct PhysicsWorld::FirstSweepHit : btCollisionWorld::ClosestConvexResultCallba
     }
 };
 
+bool PhysicsWorld::BoundsMeet(const btVector3& low1, const btVector3& high1, const btVector3& low2,
+                              const btVector3& high2) {
+#if defined(__SSE2__)
+    const __m128 off = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(low1.m_floats), _mm_loadu_ps(high2.m_floats)),
+                                 _mm_cmplt_ps(_mm_loadu_ps(high1.m_floats), _mm_loadu_ps(low2.m_floats)));
+    return (_mm_movemask_ps(off) & 7) == 0;
+#else
+    return Overlap(low1, high1, low2, high2);
+#endif
+}
+
 // Whether `object` is a body that moved with the swept one in the step, so that they came no
 // nearer than the swept body's threshold: the step's contacts then keep them apart, as they
 // keep bodies that move less, and a pack riding side by side is not swept against itself.
@@ -403,11 +414,15 @@ bool PhysicsWorld::SweepMayHit(const btVector3& from, const btVector3& to, float
         return true;
     if (moversStale_) CollectMovers();
     if (!moverBoundsTaken_) TakeMoverBounds();
-    for (size_t i = 0; i < movers_.size(); ++i) {
+    // Nothing below changes the lists: their ends are read once.
+    const size_t count = movers_.size();
+    const btVector3 *lows = moverLeafLow_.data(), *highs = moverLeafHigh_.data();
+    btCollisionObject* const* movers = movers_.data();
+    for (size_t i = 0; i < count; ++i) {
         // Boxes clear of the path's own box are clear of the path: most of them, at once.
-        const btVector3 &low = moverLeafLow_[i], &high = moverLeafHigh_[i];
-        if (!Overlap(pathLow, pathHigh, low, high)) continue;
-        btCollisionObject* object = movers_[i];
+        const btVector3 &low = lows[i], &high = highs[i];
+        if (!BoundsMeet(pathLow, pathHigh, low, high)) continue;
+        btCollisionObject* object = movers[i];
         if (object == &filter.self) continue;  // the sweep never meets its own body
         const btVector3 dir = to - from;
         if (!SegmentMeetsBox(from, dir, Inverse(dir), low - grow, high + grow, 1)) continue;

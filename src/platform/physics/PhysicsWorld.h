@@ -116,6 +116,9 @@ public:
     long long clearPairs() const { return clearPairs_; }
     /// The world bounds (m) of a Bullet object's shape; a collider's are kept from when it was placed.
     static void ShapeBounds(const btCollisionObject& object, btVector3& low, btVector3& high);
+    /// Whether two boxes (m) meet or touch: Bullet's TestAabbAgainstAabb2, to the answer (a NaN
+    /// separates nothing), with the three axes compared at once.
+    static bool BoundsMeet(const btVector3& low1, const btVector3& high1, const btVector3& low2, const btVector3& high2);
     /// Static colliders the ray grid holds, not counting those that left or moved since it was built.
     int gridColliders() const { return staticRays_.entries() - staticRays_.dropped(); }
 

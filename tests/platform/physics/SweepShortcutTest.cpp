@@ -4,6 +4,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/StaticState.h"
 
+#include <LinearMath/btAabbUtil2.h>
+
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -73,4 +77,26 @@ TEST_F(SweepShortcutTest, PassingOverFarCollidersStopsBodiesWhereBulletDoes) {
     EXPECT_LT(fast[last + 7], 20.0f);      // Walled: short of the wall
     EXPECT_LT(fast[last + 14 + 2], 10.0f); // Posted: short of the post
     EXPECT_GT(fast[last + 21 + 2], 10.0f); // Grazing: past it
+}
+
+// The movers' bounds are met with all three axes at once: the answers of Bullet's box test,
+// for boxes apart, touching by a face, an edge or a corner, inside one another, signed zeros,
+// infinities and NaNs (which separate nothing there).
+TEST(SweepBoundsTest, MeetAsBulletsBoxTest) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> values = {-2, -1, -0.0f, 0, 1e-30f, 1, 2, inf, -inf, nan};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
+    int met = 0, apart = 0;
+    for (int i = 0; i < 200000; ++i) {
+        btVector3 v[4];
+        for (btVector3& corner : v) corner = btVector3(values[pick(random)], values[pick(random)], values[pick(random)]);
+        // Garbage in the unused lane must not matter.
+        for (btVector3& corner : v) corner.m_floats[3] = values[pick(random)];
+        const bool bullet = TestAabbAgainstAabb2(v[0], v[1], v[2], v[3]);
+        ASSERT_EQ(PhysicsWorld::BoundsMeet(v[0], v[1], v[2], v[3]), bullet) << i;
+        (bullet ? met : apart) += 1;
+    }
+    EXPECT_GT(met, 1000);
+    EXPECT_GT(apart, 1000);
 }
