@@ -3,8 +3,10 @@
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -26,8 +28,10 @@ bool MeshBvh::Readable(const btStridingMeshInterface& mesh) {
 
 bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax) {
     setQuantizationValues(aabbMin, aabbMax);
-    quantize(empty_.low, m_bvhAabbMax, 0);
-    quantize(empty_.high, m_bvhAabbMin, 1);
+    unsigned short low[3], high[3];
+    quantize(low, m_bvhAabbMax, 0);
+    quantize(high, m_bvhAabbMin, 1);
+    empty_ = Box{low[0], low[1], low[2], high[0], high[1], high[2], 0, 0} ^ kHighs;
     unindexable_ = false;
     const int expected = TriangleCount(mesh);
     leaves_.reserve(expected);
@@ -68,23 +72,37 @@ Lanes LanesOf(const btVector3& v) {
     return lanes;
 }
 
-// quantize()'s sums, with the same float to integer cut.
-void Quantize(unsigned short* out, Lanes point, Lanes low, Lanes scale, bool isMax) {
+// quantize()'s sums, with the same float to integer cut; only each lane's low 16 bits are
+// ever stored, as the unsigned short store keeps them.
+Ints Quantize(Lanes point, Lanes low, Lanes scale, bool isMax) {
     const Lanes v = (point - low) * scale;
-    const Ints q = isMax ? __builtin_convertvector(v + btScalar(1.), Ints) | 1 : __builtin_convertvector(v, Ints) & 0xfffe;
-    // Each value fits in its lane's low 16 bits: take them out as they stand.
-    static_assert(std::endian::native == std::endian::little);
-    using Shorts = std::uint16_t __attribute__((vector_size(16)));
-    const Shorts halves = reinterpret_cast<Shorts>(q);
-    out[0] = halves[0], out[1] = halves[2], out[2] = halves[4];
+    return isMax ? __builtin_convertvector(v + btScalar(1.), Ints) | 1 : __builtin_convertvector(v, Ints) & 0xfffe;
 }
 
-// unQuantize()'s sums.
-Lanes Unquantize(const unsigned short* in, Lanes low, Lanes scale) {
-    const Lanes q = {btScalar(in[0]), btScalar(in[1]), btScalar(in[2]), 0};
-    return q / scale + low;
+// unQuantize()'s sums, from what quantize() stored.
+Lanes Unquantize(Ints q, Lanes low, Lanes scale) {
+    return __builtin_convertvector(q & 0xffff, Lanes) / scale + low;
 }
 }  // namespace
+
+// The low and high corners' stored values side by side, as a node holds them.
+MeshBvh::Box MeshBvh::Packed(Ints low, Ints high) {
+    const Ints first = __builtin_shuffle(low, high, Ints{0, 1, 2, 4}), second = __builtin_shuffle(high, Ints{1, 2, 3, 3});
+    // Sign-extended from their low 16 bits, the saturating pack keeps those bits as they stand.
+    return reinterpret_cast<Box>(_mm_packs_epi32(reinterpret_cast<__m128i>((first << 16) >> 16),
+                                                 reinterpret_cast<__m128i>((second << 16) >> 16)));
+}
+
+// Lane by lane, without SSE4's unsigned minimum: a - (a - b, floored at 0).
+MeshBvh::Box MeshBvh::Min(Box a, Box b) {
+    return a - reinterpret_cast<Box>(_mm_subs_epu16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+}
+
+void MeshBvh::Store(btQuantizedBvhNode& node, Box box) {
+    static_assert(offsetof(btQuantizedBvhNode, m_quantizedAabbMax) == 3 * sizeof(unsigned short));
+    const Box stored = box ^ kHighs;
+    std::memcpy(&node, &stored, 6 * sizeof(unsigned short));
+}
 
 void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     if (part < 0 || part >= (1 << MAX_NUM_PARTS_IN_BITS) || index < 0 ||
@@ -104,20 +122,17 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     high = flat ? high + btScalar(0.001) : high;
     low = flat ? low - btScalar(0.001) : low;
     const Lanes origin = LanesOf(m_bvhAabbMin), scale = LanesOf(m_bvhQuantization);
+    const Ints quantizedLow = Quantize(low, origin, scale, false), quantizedHigh = Quantize(high, origin, scale, true);
     btQuantizedBvhNode& node = nodes_.emplace_back();
-    Quantize(node.m_quantizedAabbMin, low, origin, scale, false);
-    Quantize(node.m_quantizedAabbMax, high, origin, scale, true);
+    Store(node, Packed(quantizedLow, quantizedHigh) ^ kHighs);
     node.m_escapeIndexOrTriangleIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
     // Bullet's build reads a leaf's box back from its quantized form on every level; the
     // values only depend on the leaf, so they are worked out here once.
-    const Lanes min = Unquantize(node.m_quantizedAabbMin, origin, scale);
-    const Lanes max = Unquantize(node.m_quantizedAabbMax, origin, scale);
+    const Lanes min = Unquantize(quantizedLow, origin, scale), max = Unquantize(quantizedHigh, origin, scale);
     const Lanes centre = (max + min) * btScalar(0.5);
     Leaf& leaf = leaves_.emplace_back();
     for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
-    Box& box = boxes_.emplace_back();
-    Quantize(box.low, min, origin, scale, false);
-    Quantize(box.high, max, origin, scale, true);
+    boxes_.push_back(Packed(Quantize(min, origin, scale, false), Quantize(max, origin, scale, true)) ^ kHighs);
     leaf.node = static_cast<btScalar>(nodes_.size() - 1);
 }
 
@@ -156,16 +171,11 @@ MeshBvh::Box MeshBvh::Pair(int start, Lanes sum) {
 }
 
 // Finishes node `nodeIndex` over its children at `left` and `right`, whose boxes are `a` and `b`.
-MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, const Box& a, const Box& b) {
+MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, Box a, Box b) {
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
-    Box box;
-    for (int axis = 0; axis < 3; ++axis) {
-        box.low[axis] = std::min(std::min(empty_.low[axis], a.low[axis]), b.low[axis]);
-        box.high[axis] = std::max(std::max(empty_.high[axis], a.high[axis]), b.high[axis]);
-        node.m_quantizedAabbMin[axis] = box.low[axis];
-        node.m_quantizedAabbMax[axis] = box.high[axis];
-    }
+    const Box box = Min(Min(empty_, a), b);
+    Store(node, box);
     const int escape = m_curNodeIndex - nodeIndex;
     if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) AddSubtreeHeaders(left, right);
     node.m_escapeIndexOrTriangleIndex = -escape;
@@ -188,6 +198,7 @@ MeshBvh::Lanes MeshBvh::Centre(int at) const {
 // The three axes' sums side by side, in leaf order: each lane adds as the lone float would.
 MeshBvh::Lanes MeshBvh::Sum(int start, int end) const {
     Lanes sum = {0, 0, 0, 0};
+#pragma GCC unroll 4
     for (int i = start; i < end; ++i) sum += Centre(i);
     return sum;
 }
@@ -200,6 +211,7 @@ int MeshBvh::SplitAxis(int start, int end, Lanes sum, btScalar* means) const {
     for (int axis = 0; axis < 3; ++axis) means[axis] = sum[axis] * share;
     const Lanes mean = {means[0], means[1], means[2], 0};
     Lanes variance = {0, 0, 0, 0};
+#pragma GCC unroll 4
     for (int i = start; i < end; ++i) {
         const Lanes diff = Centre(i) - mean;
         variance += diff * diff;

@@ -35,10 +35,10 @@ private:
         btScalar node;       // its entry in nodes_ and boxes_
     };
     using Lanes = btScalar __attribute__((vector_size(16)));
-    // A node's quantized box.
-    struct Box {
-        unsigned short low[3], high[3];
-    };
+    // A node's quantized box as a node lays it out, low x y z then high x y z, with the highs
+    // stored complemented so that one lane-wise minimum merges both ends (the last two lanes
+    // ride along unread).
+    using Box = unsigned short __attribute__((vector_size(16)));
     // One part of a mesh as Bullet hands it out, locked until the reader is done.
     struct Part {
         const btStridingMeshInterface& mesh;
@@ -54,11 +54,16 @@ private:
         Part(const Part&) = delete;
         Part& operator=(const Part&) = delete;
     };
+    using Ints = int __attribute__((vector_size(16)));
+    static constexpr Box kHighs = {0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
+    static Box Packed(Ints low, Ints high);
+    static Box Min(Box a, Box b);
+    static void Store(btQuantizedBvhNode& node, Box box);
     static bool Readable(const btStridingMeshInterface& mesh);
     void AddLeaf(const btVector3* triangle, int part, int index);
     Box BuildTree(int start, int end, const Lanes* sum = nullptr);
     Box Pair(int start, Lanes sum);
-    Box Close(int nodeIndex, int left, int right, const Box& a, const Box& b);
+    Box Close(int nodeIndex, int left, int right, Box a, Box b);
     Box PlaceLeaf(int at);
     Lanes Centre(int at) const;
     Lanes Sum(int start, int end) const;
