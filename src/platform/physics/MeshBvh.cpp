@@ -224,14 +224,21 @@ int MeshBvh::SplitAxis(int start, int end, Lanes sum, btScalar* means) const {
 // The leaves sent first keep their order, so `frontSum` gets their sum as the front half's
 // own split would make it.
 int MeshBvh::Split(int start, int end, const btScalar* means, int axis, Lanes& frontSum) {
-    int split = start;
     const btScalar mean = means[axis];
-    frontSum = Lanes{0, 0, 0, 0};
-    for (int i = start; i < end; ++i)
-        if (leaves_[static_cast<std::size_t>(i)].centre[axis] > mean) {
-            frontSum += Centre(i);
-            std::swap(leaves_[static_cast<std::size_t>(i)], leaves_[static_cast<std::size_t>(split++)]);
+    // Pointers and a local sum, so the compiler need not reload them after every swap.
+    Leaf *const first = leaves_.data() + start, *const last = leaves_.data() + end, *front = first;
+    Lanes sum = {0, 0, 0, 0};
+#pragma GCC unroll 2
+    for (Leaf* leaf = first; leaf != last; ++leaf)
+        if (leaf->centre[axis] > mean) {
+            Lanes here;  // the leaf as four lanes: its centre to sum, and all of it to swap
+            std::memcpy(&here, leaf, sizeof here);
+            sum += here;
+            *leaf = *front;
+            std::memcpy(front++, &here, sizeof here);
         }
+    frontSum = sum;
+    int split = start + static_cast<int>(front - first);
     const int count = end - start, margin = count / 3;
     if (split <= start + margin || split >= end - 1 - margin) {
         split = start + (count >> 1);
