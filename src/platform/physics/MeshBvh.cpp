@@ -34,11 +34,10 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
     empty_ = Box{low[0], low[1], low[2], high[0], high[1], high[2], 0, 0} ^ kHighs;
     unindexable_ = false;
     const int expected = TriangleCount(mesh);
-    leaves_.reserve(expected);
-    nodes_.reserve(expected);
-    boxes_.reserve(expected);
+    Grow(static_cast<std::size_t>(expected));
+    count_ = 0;
     EachTriangle(mesh, [this](const btVector3* triangle, int part, int index) { AddLeaf(triangle, part, index); });
-    const int count = static_cast<int>(leaves_.size());
+    const int count = static_cast<int>(count_);
     if (count > 0 && !unindexable_) {
         m_quantizedContiguousNodes.resize(2 * count);
         m_curNodeIndex = 0;
@@ -52,9 +51,10 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
         }
         m_subtreeHeaderCount = m_SubtreeHeaders.size();
     }
-    leaves_ = {};
-    nodes_ = {};
-    boxes_ = {};
+    leaves_.reset();
+    nodes_.reset();
+    boxes_.reset();
+    room_ = 0;
     return count > 0 && !unindexable_;
 }
 
@@ -98,15 +98,16 @@ MeshBvh::Box MeshBvh::Min(Box a, Box b) {
     return a - reinterpret_cast<Box>(_mm_subs_epu16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
 }
 
-void MeshBvh::Store(btQuantizedBvhNode& node, Box box) {
+// Writes a node's box: its first six shorts.
+void MeshBvh::Store(void* node, Box box) {
     static_assert(offsetof(btQuantizedBvhNode, m_quantizedAabbMax) == 3 * sizeof(unsigned short));
     const Box stored = box ^ kHighs;
-    std::memcpy(&node, &stored, 6 * sizeof(unsigned short));
+    std::memcpy(node, &stored, 6 * sizeof(unsigned short));
 }
 
 void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     if (part < 0 || part >= (1 << MAX_NUM_PARTS_IN_BITS) || index < 0 ||
-        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS)) || leaves_.size() >= kMostLeaves) {
+        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS)) || count_ >= kMostLeaves) {
         unindexable_ = true;
         return;
     }
@@ -123,17 +124,34 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     low = flat ? low - btScalar(0.001) : low;
     const Lanes origin = LanesOf(m_bvhAabbMin), scale = LanesOf(m_bvhQuantization);
     const Ints quantizedLow = Quantize(low, origin, scale, false), quantizedHigh = Quantize(high, origin, scale, true);
-    btQuantizedBvhNode& node = nodes_.emplace_back();
-    Store(node, Packed(quantizedLow, quantizedHigh) ^ kHighs);
-    node.m_escapeIndexOrTriangleIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
+    // A mesh class of its own may walk more triangles than it counts.
+    if (count_ == room_) Grow(2 * count_ + 1);
+    static_assert(sizeof(btQuantizedBvhNode) == sizeof(Box) &&
+                  offsetof(btQuantizedBvhNode, m_escapeIndexOrTriangleIndex) == 6 * sizeof(unsigned short));
+    Box& node = nodes_[count_];
+    Store(&node, Packed(quantizedLow, quantizedHigh) ^ kHighs);
+    const int leafIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
+    std::memcpy(reinterpret_cast<unsigned char*>(&node) + 6 * sizeof(unsigned short), &leafIndex, sizeof leafIndex);
     // Bullet's build reads a leaf's box back from its quantized form on every level; the
     // values only depend on the leaf, so they are worked out here once.
     const Lanes min = Unquantize(quantizedLow, origin, scale), max = Unquantize(quantizedHigh, origin, scale);
     const Lanes centre = (max + min) * btScalar(0.5);
-    Leaf& leaf = leaves_.emplace_back();
+    Leaf& leaf = leaves_[count_];
     for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
-    boxes_.push_back(Packed(Quantize(min, origin, scale, false), Quantize(max, origin, scale, true)) ^ kHighs);
-    leaf.node = static_cast<btScalar>(nodes_.size() - 1);
+    boxes_[count_] = Packed(Quantize(min, origin, scale, false), Quantize(max, origin, scale, true)) ^ kHighs;
+    leaf.node = static_cast<btScalar>(static_cast<int>(count_++));
+}
+
+// Room for `size` leaves, keeping those written.
+void MeshBvh::Grow(std::size_t size) {
+    auto leaves = std::make_unique_for_overwrite<Leaf[]>(size);
+    auto nodes = std::make_unique_for_overwrite<Box[]>(size);
+    auto boxes = std::make_unique_for_overwrite<Box[]>(size);
+    std::copy_n(leaves_.get(), count_, leaves.get());
+    std::copy_n(nodes_.get(), count_, nodes.get());
+    std::copy_n(boxes_.get(), count_, boxes.get());
+    leaves_ = std::move(leaves), nodes_ = std::move(nodes), boxes_ = std::move(boxes);
+    room_ = size;
 }
 
 // Returns the box a parent merges: a node's own, or for a lone leaf its box quantized again.
@@ -150,7 +168,9 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end, const Lanes* sum) {
     // Half the nodes are leaves and most others pairs: built here rather than by another call.
     const Box a = split - start == 1 ? PlaceLeaf(start) : split - start == 2 ? Pair(start, frontSum) : BuildTree(start, split, &frontSum);
     const int right = m_curNodeIndex;
-    const Box b = end - split == 1 ? PlaceLeaf(split) : end - split == 2 ? Pair(split, Sum(split, end)) : BuildTree(split, end);
+    const Box b = end - split == 1 ? PlaceLeaf(split)
+                  : end - split == 2 ? Pair(split, Lanes{0, 0, 0, 0} + Centre(split) + Centre(split + 1))  // Sum's adds for two
+                                     : BuildTree(split, end);
     return Close(nodeIndex, left, right, a, b);
 }
 
@@ -175,7 +195,7 @@ MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, Box a, Box b) {
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
     const Box box = Min(Min(empty_, a), b);
-    Store(node, box);
+    Store(&node, box);
     const int escape = m_curNodeIndex - nodeIndex;
     if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) AddSubtreeHeaders(left, right);
     node.m_escapeIndexOrTriangleIndex = -escape;
@@ -184,7 +204,7 @@ MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, Box a, Box b) {
 
 MeshBvh::Box MeshBvh::PlaceLeaf(int at) {
     const auto node = static_cast<std::size_t>(leaves_[static_cast<std::size_t>(at)].node);
-    m_quantizedContiguousNodes[m_curNodeIndex++] = nodes_[node];
+    std::memcpy(&m_quantizedContiguousNodes[m_curNodeIndex++], &nodes_[node], sizeof(btQuantizedBvhNode));
     return boxes_[node];
 }
 
@@ -226,7 +246,7 @@ int MeshBvh::SplitAxis(int start, int end, Lanes sum, btScalar* means) const {
 int MeshBvh::Split(int start, int end, const btScalar* means, int axis, Lanes& frontSum) {
     const btScalar mean = means[axis];
     // Pointers and a local sum, so the compiler need not reload them after every swap.
-    Leaf *const first = leaves_.data() + start, *const last = leaves_.data() + end, *front = first;
+    Leaf *const first = leaves_.get() + start, *const last = leaves_.get() + end, *front = first;
     Lanes sum = {0, 0, 0, 0};
 #pragma GCC unroll 2
     for (Leaf* leaf = first; leaf != last; ++leaf)
