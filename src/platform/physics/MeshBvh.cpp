@@ -3,8 +3,10 @@
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -26,15 +28,16 @@ bool MeshBvh::Readable(const btStridingMeshInterface& mesh) {
 
 bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax) {
     setQuantizationValues(aabbMin, aabbMax);
-    quantize(empty_.low, m_bvhAabbMax, 0);
-    quantize(empty_.high, m_bvhAabbMin, 1);
+    unsigned short low[3], high[3];
+    quantize(low, m_bvhAabbMax, 0);
+    quantize(high, m_bvhAabbMin, 1);
+    empty_ = Box{low[0], low[1], low[2], high[0], high[1], high[2], 0, 0} ^ kHighs;
     unindexable_ = false;
     const int expected = TriangleCount(mesh);
-    leaves_.reserve(expected);
-    nodes_.reserve(expected);
-    boxes_.reserve(expected);
+    Grow(static_cast<std::size_t>(expected));
+    count_ = 0;
     EachTriangle(mesh, [this](const btVector3* triangle, int part, int index) { AddLeaf(triangle, part, index); });
-    const int count = static_cast<int>(leaves_.size());
+    const int count = static_cast<int>(count_);
     if (count > 0 && !unindexable_) {
         m_quantizedContiguousNodes.resize(2 * count);
         m_curNodeIndex = 0;
@@ -48,9 +51,10 @@ bool MeshBvh::Build(const btStridingMeshInterface& mesh, const btVector3& aabbMi
         }
         m_subtreeHeaderCount = m_SubtreeHeaders.size();
     }
-    leaves_ = {};
-    nodes_ = {};
-    boxes_ = {};
+    leaves_.reset();
+    nodes_.reset();
+    boxes_.reset();
+    room_ = 0;
     return count > 0 && !unindexable_;
 }
 
@@ -68,27 +72,42 @@ Lanes LanesOf(const btVector3& v) {
     return lanes;
 }
 
-// quantize()'s sums, with the same float to integer cut.
-void Quantize(unsigned short* out, Lanes point, Lanes low, Lanes scale, bool isMax) {
+// quantize()'s sums, with the same float to integer cut; only each lane's low 16 bits are
+// ever stored, as the unsigned short store keeps them.
+Ints Quantize(Lanes point, Lanes low, Lanes scale, bool isMax) {
     const Lanes v = (point - low) * scale;
-    const Ints q = isMax ? __builtin_convertvector(v + btScalar(1.), Ints) | 1 : __builtin_convertvector(v, Ints) & 0xfffe;
-    // Each value fits in its lane's low 16 bits: take them out as they stand.
-    static_assert(std::endian::native == std::endian::little);
-    using Shorts = std::uint16_t __attribute__((vector_size(16)));
-    const Shorts halves = reinterpret_cast<Shorts>(q);
-    out[0] = halves[0], out[1] = halves[2], out[2] = halves[4];
+    return isMax ? __builtin_convertvector(v + btScalar(1.), Ints) | 1 : __builtin_convertvector(v, Ints) & 0xfffe;
 }
 
-// unQuantize()'s sums.
-Lanes Unquantize(const unsigned short* in, Lanes low, Lanes scale) {
-    const Lanes q = {btScalar(in[0]), btScalar(in[1]), btScalar(in[2]), 0};
-    return q / scale + low;
+// unQuantize()'s sums, from what quantize() stored.
+Lanes Unquantize(Ints q, Lanes low, Lanes scale) {
+    return __builtin_convertvector(q & 0xffff, Lanes) / scale + low;
 }
 }  // namespace
 
+// The low and high corners' stored values side by side, as a node holds them.
+MeshBvh::Box MeshBvh::Packed(Ints low, Ints high) {
+    const Ints first = __builtin_shuffle(low, high, Ints{0, 1, 2, 4}), second = __builtin_shuffle(high, Ints{1, 2, 3, 3});
+    // Sign-extended from their low 16 bits, the saturating pack keeps those bits as they stand.
+    return reinterpret_cast<Box>(_mm_packs_epi32(reinterpret_cast<__m128i>((first << 16) >> 16),
+                                                 reinterpret_cast<__m128i>((second << 16) >> 16)));
+}
+
+// Lane by lane, without SSE4's unsigned minimum: a - (a - b, floored at 0).
+MeshBvh::Box MeshBvh::Min(Box a, Box b) {
+    return a - reinterpret_cast<Box>(_mm_subs_epu16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+}
+
+// Writes a node's box: its first six shorts.
+void MeshBvh::Store(void* node, Box box) {
+    static_assert(offsetof(btQuantizedBvhNode, m_quantizedAabbMax) == 3 * sizeof(unsigned short));
+    const Box stored = box ^ kHighs;
+    std::memcpy(node, &stored, 6 * sizeof(unsigned short));
+}
+
 void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     if (part < 0 || part >= (1 << MAX_NUM_PARTS_IN_BITS) || index < 0 ||
-        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS)) || leaves_.size() >= kMostLeaves) {
+        index >= (1 << (31 - MAX_NUM_PARTS_IN_BITS)) || count_ >= kMostLeaves) {
         unindexable_ = true;
         return;
     }
@@ -104,21 +123,35 @@ void MeshBvh::AddLeaf(const btVector3* triangle, int part, int index) {
     high = flat ? high + btScalar(0.001) : high;
     low = flat ? low - btScalar(0.001) : low;
     const Lanes origin = LanesOf(m_bvhAabbMin), scale = LanesOf(m_bvhQuantization);
-    btQuantizedBvhNode& node = nodes_.emplace_back();
-    Quantize(node.m_quantizedAabbMin, low, origin, scale, false);
-    Quantize(node.m_quantizedAabbMax, high, origin, scale, true);
-    node.m_escapeIndexOrTriangleIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
+    const Ints quantizedLow = Quantize(low, origin, scale, false), quantizedHigh = Quantize(high, origin, scale, true);
+    // A mesh class of its own may walk more triangles than it counts.
+    if (count_ == room_) Grow(2 * count_ + 1);
+    static_assert(sizeof(btQuantizedBvhNode) == sizeof(Box) &&
+                  offsetof(btQuantizedBvhNode, m_escapeIndexOrTriangleIndex) == 6 * sizeof(unsigned short));
+    Box& node = nodes_[count_];
+    Store(&node, Packed(quantizedLow, quantizedHigh) ^ kHighs);
+    const int leafIndex = (part << (31 - MAX_NUM_PARTS_IN_BITS)) | index;
+    std::memcpy(reinterpret_cast<unsigned char*>(&node) + 6 * sizeof(unsigned short), &leafIndex, sizeof leafIndex);
     // Bullet's build reads a leaf's box back from its quantized form on every level; the
     // values only depend on the leaf, so they are worked out here once.
-    const Lanes min = Unquantize(node.m_quantizedAabbMin, origin, scale);
-    const Lanes max = Unquantize(node.m_quantizedAabbMax, origin, scale);
+    const Lanes min = Unquantize(quantizedLow, origin, scale), max = Unquantize(quantizedHigh, origin, scale);
     const Lanes centre = (max + min) * btScalar(0.5);
-    Leaf& leaf = leaves_.emplace_back();
+    Leaf& leaf = leaves_[count_];
     for (int axis = 0; axis < 3; ++axis) leaf.centre[axis] = centre[axis];
-    Box& box = boxes_.emplace_back();
-    Quantize(box.low, min, origin, scale, false);
-    Quantize(box.high, max, origin, scale, true);
-    leaf.node = static_cast<btScalar>(nodes_.size() - 1);
+    boxes_[count_] = Packed(Quantize(min, origin, scale, false), Quantize(max, origin, scale, true)) ^ kHighs;
+    leaf.node = static_cast<btScalar>(static_cast<int>(count_++));
+}
+
+// Room for `size` leaves, keeping those written.
+void MeshBvh::Grow(std::size_t size) {
+    auto leaves = std::make_unique_for_overwrite<Leaf[]>(size);
+    auto nodes = std::make_unique_for_overwrite<Box[]>(size);
+    auto boxes = std::make_unique_for_overwrite<Box[]>(size);
+    std::copy_n(leaves_.get(), count_, leaves.get());
+    std::copy_n(nodes_.get(), count_, nodes.get());
+    std::copy_n(boxes_.get(), count_, boxes.get());
+    leaves_ = std::move(leaves), nodes_ = std::move(nodes), boxes_ = std::move(boxes);
+    room_ = size;
 }
 
 // Returns the box a parent merges: a node's own, or for a lone leaf its box quantized again.
@@ -135,7 +168,9 @@ MeshBvh::Box MeshBvh::BuildTree(int start, int end, const Lanes* sum) {
     // Half the nodes are leaves and most others pairs: built here rather than by another call.
     const Box a = split - start == 1 ? PlaceLeaf(start) : split - start == 2 ? Pair(start, frontSum) : BuildTree(start, split, &frontSum);
     const int right = m_curNodeIndex;
-    const Box b = end - split == 1 ? PlaceLeaf(split) : end - split == 2 ? Pair(split, Sum(split, end)) : BuildTree(split, end);
+    const Box b = end - split == 1 ? PlaceLeaf(split)
+                  : end - split == 2 ? Pair(split, Lanes{0, 0, 0, 0} + Centre(split) + Centre(split + 1))  // Sum's adds for two
+                                     : BuildTree(split, end);
     return Close(nodeIndex, left, right, a, b);
 }
 
@@ -156,16 +191,11 @@ MeshBvh::Box MeshBvh::Pair(int start, Lanes sum) {
 }
 
 // Finishes node `nodeIndex` over its children at `left` and `right`, whose boxes are `a` and `b`.
-MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, const Box& a, const Box& b) {
+MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, Box a, Box b) {
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[nodeIndex];
     // Merging the leaves' boxes one by one, as Bullet does, comes to the same as merging the children's.
-    Box box;
-    for (int axis = 0; axis < 3; ++axis) {
-        box.low[axis] = std::min(std::min(empty_.low[axis], a.low[axis]), b.low[axis]);
-        box.high[axis] = std::max(std::max(empty_.high[axis], a.high[axis]), b.high[axis]);
-        node.m_quantizedAabbMin[axis] = box.low[axis];
-        node.m_quantizedAabbMax[axis] = box.high[axis];
-    }
+    const Box box = Min(Min(empty_, a), b);
+    Store(&node, box);
     const int escape = m_curNodeIndex - nodeIndex;
     if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) AddSubtreeHeaders(left, right);
     node.m_escapeIndexOrTriangleIndex = -escape;
@@ -174,7 +204,7 @@ MeshBvh::Box MeshBvh::Close(int nodeIndex, int left, int right, const Box& a, co
 
 MeshBvh::Box MeshBvh::PlaceLeaf(int at) {
     const auto node = static_cast<std::size_t>(leaves_[static_cast<std::size_t>(at)].node);
-    m_quantizedContiguousNodes[m_curNodeIndex++] = nodes_[node];
+    std::memcpy(&m_quantizedContiguousNodes[m_curNodeIndex++], &nodes_[node], sizeof(btQuantizedBvhNode));
     return boxes_[node];
 }
 
@@ -188,6 +218,7 @@ MeshBvh::Lanes MeshBvh::Centre(int at) const {
 // The three axes' sums side by side, in leaf order: each lane adds as the lone float would.
 MeshBvh::Lanes MeshBvh::Sum(int start, int end) const {
     Lanes sum = {0, 0, 0, 0};
+#pragma GCC unroll 4
     for (int i = start; i < end; ++i) sum += Centre(i);
     return sum;
 }
@@ -200,6 +231,7 @@ int MeshBvh::SplitAxis(int start, int end, Lanes sum, btScalar* means) const {
     for (int axis = 0; axis < 3; ++axis) means[axis] = sum[axis] * share;
     const Lanes mean = {means[0], means[1], means[2], 0};
     Lanes variance = {0, 0, 0, 0};
+#pragma GCC unroll 4
     for (int i = start; i < end; ++i) {
         const Lanes diff = Centre(i) - mean;
         variance += diff * diff;
@@ -212,14 +244,21 @@ int MeshBvh::SplitAxis(int start, int end, Lanes sum, btScalar* means) const {
 // The leaves sent first keep their order, so `frontSum` gets their sum as the front half's
 // own split would make it.
 int MeshBvh::Split(int start, int end, const btScalar* means, int axis, Lanes& frontSum) {
-    int split = start;
     const btScalar mean = means[axis];
-    frontSum = Lanes{0, 0, 0, 0};
-    for (int i = start; i < end; ++i)
-        if (leaves_[static_cast<std::size_t>(i)].centre[axis] > mean) {
-            frontSum += Centre(i);
-            std::swap(leaves_[static_cast<std::size_t>(i)], leaves_[static_cast<std::size_t>(split++)]);
+    // Pointers and a local sum, so the compiler need not reload them after every swap.
+    Leaf *const first = leaves_.get() + start, *const last = leaves_.get() + end, *front = first;
+    Lanes sum = {0, 0, 0, 0};
+#pragma GCC unroll 2
+    for (Leaf* leaf = first; leaf != last; ++leaf)
+        if (leaf->centre[axis] > mean) {
+            Lanes here;  // the leaf as four lanes: its centre to sum, and all of it to swap
+            std::memcpy(&here, leaf, sizeof here);
+            sum += here;
+            *leaf = *front;
+            std::memcpy(front++, &here, sizeof here);
         }
+    frontSum = sum;
+    int split = start + static_cast<int>(front - first);
     const int count = end - start, margin = count / 3;
     if (split <= start + margin || split >= end - 1 - margin) {
         split = start + (count >> 1);

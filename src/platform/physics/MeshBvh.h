@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <cstddef>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -35,10 +36,10 @@ private:
         btScalar node;       // its entry in nodes_ and boxes_
     };
     using Lanes = btScalar __attribute__((vector_size(16)));
-    // A node's quantized box.
-    struct Box {
-        unsigned short low[3], high[3];
-    };
+    // A node's quantized box as a node lays it out, low x y z then high x y z, with the highs
+    // stored complemented so that one lane-wise minimum merges both ends (the last two lanes
+    // ride along unread).
+    using Box = unsigned short __attribute__((vector_size(16)));
     // One part of a mesh as Bullet hands it out, locked until the reader is done.
     struct Part {
         const btStridingMeshInterface& mesh;
@@ -54,11 +55,17 @@ private:
         Part(const Part&) = delete;
         Part& operator=(const Part&) = delete;
     };
+    using Ints = int __attribute__((vector_size(16)));
+    static constexpr Box kHighs = {0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
+    static Box Packed(Ints low, Ints high);
+    static Box Min(Box a, Box b);
+    static void Store(void* node, Box box);
     static bool Readable(const btStridingMeshInterface& mesh);
     void AddLeaf(const btVector3* triangle, int part, int index);
+    void Grow(std::size_t size);
     Box BuildTree(int start, int end, const Lanes* sum = nullptr);
     Box Pair(int start, Lanes sum);
-    Box Close(int nodeIndex, int left, int right, const Box& a, const Box& b);
+    Box Close(int nodeIndex, int left, int right, Box a, Box b);
     Box PlaceLeaf(int at);
     Lanes Centre(int at) const;
     Lanes Sum(int start, int end) const;
@@ -67,9 +74,11 @@ private:
     void AddSubtreeHeaders(int left, int right);
 
     // Only while building:
-    std::vector<Leaf> leaves_;
-    std::vector<btQuantizedBvhNode> nodes_;
-    std::vector<Box> boxes_;  // each leaf's box quantized again, as a parent merges it
+    // Arrays left unset until written: each leaf's are written once, as the walk hands it over.
+    std::unique_ptr<Leaf[]> leaves_;
+    std::unique_ptr<Box[]> nodes_;  // each leaf's node as its bytes stand (Bullet's allocator would zero them)
+    std::unique_ptr<Box[]> boxes_;  // each leaf's box quantized again, as a parent merges it
+    std::size_t count_ = 0, room_ = 0;  // leaves written so far, and room for
     Box empty_;  // what a parent's box starts from
     bool unindexable_ = false;
 };

@@ -9,18 +9,22 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 // The arrays Bullet's mesh points into; a base class so it is built before the shape.
 struct MeshArrays {
-    std::vector<btScalar> points;
+    std::unique_ptr<btScalar[]> points;
     std::vector<int> indices;
     btTriangleIndexVertexArray array;
 
     MeshArrays(const std::vector<Vector3>& vertices, const std::vector<int>& triangles, const Vector3& scale)
         : indices(triangles) {
-        points.resize(vertices.size() * 3 + 1);  // the last vertex's bounds read a fourth lane
-        btScalar* point = points.data();
+        // Every point is written below but the last vertex's fourth lane, which the bounds read
+        // and never use; it is zeroed so nothing unset is ever read.
+        points = std::make_unique_for_overwrite<btScalar[]>(vertices.size() * 3 + 1);
+        points[vertices.size() * 3] = 0;
+        btScalar* point = points.get();
         for (const Vector3& v : vertices) {
             point[0] = v.x * scale.x, point[1] = v.y * scale.y, point[2] = v.z * scale.z;
             point += 3;
@@ -30,7 +34,7 @@ struct MeshArrays {
         mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
         mesh.m_triangleIndexStride = 3 * sizeof(int);
         mesh.m_numVertices = static_cast<int>(vertices.size());
-        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(points.get());
         mesh.m_vertexStride = 3 * sizeof(btScalar);
         array.addIndexedMesh(mesh, PHY_INTEGER);
         PresetBounds();

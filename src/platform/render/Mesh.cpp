@@ -21,7 +21,18 @@ void Mesh::AddQuad(int a, int b, int c, int d) {
     AddTriangle(a, c, d);
 }
 
+Mesh::Writer::Writer(Mesh& mesh, std::size_t vertices, std::size_t quads)
+    : mesh_(mesh), vertex_(mesh.vertices.size()), normal_(mesh.normals.size()), color_(mesh.colors.size()),
+      index_(mesh.triangles.size()) {
+    // resize grows by doubling, so many small writers in a row move little.
+    mesh.vertices.resize(vertex_ + vertices);
+    mesh.normals.resize(normal_ + vertices);
+    mesh.colors.resize(color_ + vertices);
+    mesh.triangles.resize(index_ + 6 * quads);
+}
+
 void Mesh::AddBox(const Vector3& center, const Quaternion& rotation, const Vector3& size, Rgba color) {
+    Writer writer(*this, 24, 6);
     const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(), rotation * Vector3::forward()};
     const float half[3] = {size.x * 0.5f, size.y * 0.5f, size.z * 0.5f};
     for (int axis = 0; axis < 3; ++axis) {
@@ -31,8 +42,10 @@ void Mesh::AddBox(const Vector3& center, const Quaternion& rotation, const Vecto
             // Cross(u, v) is +axis, so the corner order flips for the far face.
             const Vector3 a = face - u - v, b = sign > 0 ? face + u - v : face - u + v, c = face + u + v,
                           d = sign > 0 ? face - u + v : face + u - v;
-            AddQuad(AddVertex(a, normal, color), AddVertex(b, normal, color), AddVertex(c, normal, color),
-                    AddVertex(d, normal, color));
+            // Last corner first, as boxes have always been laid out.
+            const int first = writer.Vertex(d, normal, color);
+            writer.Vertex(c, normal, color), writer.Vertex(b, normal, color), writer.Vertex(a, normal, color);
+            writer.Quad(first + 3, first + 2, first + 1, first);
         }
     }
 }

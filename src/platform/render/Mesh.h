@@ -3,6 +3,7 @@
 #include "platform/runtime/Quaternion.h"
 #include "platform/runtime/Vector3.h"
 
+#include <cstddef>
 #include <vector>
 
 /// Triangles made in code: positions, normals and colours per vertex, index triples, and
@@ -48,4 +49,29 @@ public:
     Bounds bounds() const;
     /// Drops everything.
     void Clear();
+
+    /// Writes new vertices and quads straight into a mesh's arrays, grown once up front for
+    /// as many as are asked for: write exactly that many.
+    class Writer {
+    public:
+        /// Grows `mesh` by `vertices` vertices and `quads` quads (two triangles each).
+        Writer(Mesh& mesh, std::size_t vertices, std::size_t quads);
+        /// Sets the next new vertex; returns its index.
+        int Vertex(const Vector3& position, const Vector3& normal, Rgba color) {
+            mesh_.normals[normal_++] = normal;
+            mesh_.colors[color_++] = color;
+            mesh_.vertices[vertex_] = position;
+            return static_cast<int>(vertex_++);
+        }
+        /// Sets the next new quad a-b-c-d, as AddQuad makes it.
+        void Quad(int a, int b, int c, int d) {
+            int* triangle = mesh_.triangles.data() + index_;
+            triangle[0] = a, triangle[1] = b, triangle[2] = c, triangle[3] = a, triangle[4] = c, triangle[5] = d;
+            index_ += 6;
+        }
+
+    private:
+        Mesh& mesh_;
+        std::size_t vertex_, normal_, color_, index_;  // each array's next new element
+    };
 };

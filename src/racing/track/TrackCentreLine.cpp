@@ -19,16 +19,24 @@ double Knot(const D3& a, const D3& b) {
     return std::max(std::sqrt(d), 1e-6);  // centripetal: square root of the chord
 }
 
-// Barry-Goldman evaluation of the centripetal segment p1..p2 at u in 0..1.
-Vector3 Segment(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& v3, double u) {
-    const D3 p0 = Of(v0), p1 = Of(v1), p2 = Of(v2), p3 = Of(v3);
-    const double t0 = 0, t1 = t0 + Knot(p0, p1), t2 = t1 + Knot(p1, p2), t3 = t2 + Knot(p2, p3);
-    const double t = t1 + (t2 - t1) * u;
-    const D3 a1 = Mix(p0, p1, t0, t1, t), a2 = Mix(p1, p2, t1, t2, t), a3 = Mix(p2, p3, t2, t3, t);
-    const D3 b1 = Mix(a1, a2, t0, t2, t), b2 = Mix(a2, a3, t1, t3, t);
-    const D3 c = Mix(b1, b2, t1, t2, t);
-    return {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
-}
+// The centripetal segment p1..p2, its knots worked out once for all its points.
+struct Segment {
+    D3 p0, p1, p2, p3;
+    double t0, t1, t2, t3;
+
+    Segment(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& v3)
+        : p0(Of(v0)), p1(Of(v1)), p2(Of(v2)), p3(Of(v3)), t0(0), t1(t0 + Knot(p0, p1)), t2(t1 + Knot(p1, p2)),
+          t3(t2 + Knot(p2, p3)) {}
+
+    // Barry-Goldman evaluation at u in 0..1.
+    Vector3 At(double u) const {
+        const double t = t1 + (t2 - t1) * u;
+        const D3 a1 = Mix(p0, p1, t0, t1, t), a2 = Mix(p1, p2, t1, t2, t), a3 = Mix(p2, p3, t2, t3, t);
+        const D3 b1 = Mix(a1, a2, t0, t2, t), b2 = Mix(a2, a3, t1, t3, t);
+        const D3 c = Mix(b1, b2, t1, t2, t);
+        return {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
+    }
+};
 
 // Plan-view segment intersection, endpoints touching included.
 bool Intersect(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
@@ -50,13 +58,16 @@ constexpr float kSlack = 0.01f;  // m added to every search box against rounding
 
 TrackCentreLine::TrackCentreLine(const std::vector<Vector3>& points, float spacing) {
     const int n = static_cast<int>(points.size());
+    auto stepsAfter = [&](int i) { return std::max(16, static_cast<int>(Vector3::Distance(points[i], points[(i + 1) % n]) / 0.25f)); };
+    std::size_t total = 1;
+    for (int i = 0; i < n; ++i) total += static_cast<std::size_t>(stepsAfter(i));
     std::vector<Vector3> dense;
     std::vector<double> lengths{0.0};
+    dense.reserve(total), lengths.reserve(total);
     for (int i = 0; i < n; ++i) {
-        const Vector3 &p0 = points[(i + n - 1) % n], &p1 = points[i], &p2 = points[(i + 1) % n],
-                      &p3 = points[(i + 2) % n];
-        const int steps = std::max(16, static_cast<int>(Vector3::Distance(p1, p2) / 0.25f));
-        for (int s = 0; s < steps; ++s) dense.push_back(Segment(p0, p1, p2, p3, static_cast<double>(s) / steps));
+        const int steps = stepsAfter(i);
+        const Segment segment(points[(i + n - 1) % n], points[i], points[(i + 1) % n], points[(i + 2) % n]);
+        for (int s = 0; s < steps; ++s) dense.push_back(segment.At(static_cast<double>(s) / steps));
     }
     dense.push_back(points[0]);
     for (std::size_t i = 1; i < dense.size(); ++i) lengths.push_back(lengths.back() + Vector3::Distance(dense[i - 1], dense[i]));

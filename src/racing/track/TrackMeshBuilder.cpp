@@ -14,19 +14,6 @@ void Patch(Mesh& mesh, const Vector3& center, const Vector3& forward, const Vect
                  mesh.AddVertex(center + r + f, normal, color), mesh.AddVertex(center + r - f, normal, color));
 }
 
-// Room for `count` more of a mesh's elements, so a strip's many small adds move nothing; it
-// still grows by doubling, for the many short strips of a striped kerb.
-template <typename T>
-void Reserve(std::vector<T>& elements, std::size_t count) {
-    if (elements.size() + count > elements.capacity())
-        elements.reserve(std::max(elements.size() + count, 2 * elements.capacity()));
-}
-
-void Reserve(Mesh& mesh, std::size_t vertices, std::size_t indices) {
-    Reserve(mesh.vertices, vertices), Reserve(mesh.normals, vertices), Reserve(mesh.colors, vertices);
-    Reserve(mesh.triangles, indices);
-}
-
 }  // namespace
 
 Vector3 TrackMeshBuilder::Offset(const TrackSample& s, float offset, float lift) const {
@@ -36,28 +23,42 @@ Vector3 TrackMeshBuilder::Offset(const TrackSample& s, float offset, float lift)
     return s.position + s.right * offset + Vector3::up() * lift;
 }
 
-void TrackMeshBuilder::Strip(Mesh& mesh, float from, float to, float inner, float outer, float lift,
-                             Mesh::Rgba color) const {
+void TrackMeshBuilder::Span(float from, float to, Stretch& stretch) const {
     const TrackCentreLine& line = geometry_.centreLine();
     const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / line.spacing() - 1e-3f)));
     const float step = (to - from) / static_cast<float>(steps);
-    Reserve(mesh, 4 * static_cast<std::size_t>(steps), 6 * static_cast<std::size_t>(steps));
-    TrackSample a = line.At(from);
-    Vector3 na = Vector3::Cross(a.tangent, a.right).normalized();
-    for (int k = 1; k <= steps; ++k) {
-        const TrackSample b = line.At(from + step * static_cast<float>(k));
-        const Vector3 nb = Vector3::Cross(b.tangent, b.right).normalized();
-        mesh.AddQuad(mesh.AddVertex(Offset(a, inner, lift), na, color), mesh.AddVertex(Offset(b, inner, lift), nb, color),
-                     mesh.AddVertex(Offset(b, outer, lift), nb, color), mesh.AddVertex(Offset(a, outer, lift), na, color));
-        a = b, na = nb;
+    stretch.samples.resize(static_cast<std::size_t>(steps) + 1);
+    stretch.normals.resize(static_cast<std::size_t>(steps) + 1);
+    for (int k = 0; k <= steps; ++k) {
+        const TrackSample s = k == 0 ? line.At(from) : line.At(from + step * static_cast<float>(k));
+        stretch.samples[static_cast<std::size_t>(k)] = s;
+        stretch.normals[static_cast<std::size_t>(k)] = Vector3::Cross(s.tangent, s.right).normalized();
     }
 }
 
-void TrackMeshBuilder::StripedStrip(Mesh& mesh, float from, float to, float inner, float outer, float lift) const {
+void TrackMeshBuilder::Strip(Mesh& mesh, const Stretch& stretch, float inner, float outer, float lift,
+                             Mesh::Rgba color) const {
+    const std::size_t steps = stretch.samples.size() - 1;
+    Mesh::Writer writer(mesh, 4 * steps, steps);
+    Vector3 innerA = Offset(stretch.samples[0], inner, lift), outerA = Offset(stretch.samples[0], outer, lift);
+    for (std::size_t k = 1; k <= steps; ++k) {
+        const Vector3 innerB = Offset(stretch.samples[k], inner, lift), outerB = Offset(stretch.samples[k], outer, lift);
+        const Vector3 &na = stretch.normals[k - 1], &nb = stretch.normals[k];
+        // Last corner first, as strips have always been laid out.
+        const int first = writer.Vertex(outerA, na, color);
+        writer.Vertex(outerB, nb, color), writer.Vertex(innerB, nb, color), writer.Vertex(innerA, na, color);
+        writer.Quad(first + 3, first + 2, first + 1, first);
+        innerA = innerB, outerA = outerB;
+    }
+}
+
+void TrackMeshBuilder::StripedStrip(Mesh& mesh, float from, float to, float inner, float outer, float lift,
+                                    Stretch& scratch) const {
     const float stripe = 2.0f;
     for (float d = from; d < to; d += stripe) {
         const bool red = static_cast<int>(std::floor(d / stripe)) % 2 == 0;
-        Strip(mesh, d, std::min(d + stripe, to), inner, outer, lift, red ? kRed : kWhite);
+        Span(d, std::min(d + stripe, to), scratch);
+        Strip(mesh, scratch, inner, outer, lift, red ? kRed : kWhite);
     }
 }
 
@@ -66,9 +67,11 @@ Mesh TrackMeshBuilder::Road() const {
     const Mesh::Rgba asphalt = geometry_.data().roadSurface == "concrete" ? Mesh::Rgba{0.55f, 0.55f, 0.53f, 1}
                                                                           : Mesh::Rgba{0.22f, 0.22f, 0.24f, 1};
     Mesh mesh;
-    Strip(mesh, 0, length, -half, half, 0, asphalt);
-    Strip(mesh, 0, length, -half + 0.4f, -half + 0.6f, 0.01f, kWhite);
-    Strip(mesh, 0, length, half - 0.6f, half - 0.4f, 0.01f, kWhite);
+    Stretch lap;
+    Span(0, length, lap);
+    Strip(mesh, lap, -half, half, 0, asphalt);
+    Strip(mesh, lap, -half + 0.4f, -half + 0.6f, 0.01f, kWhite);
+    Strip(mesh, lap, half - 0.6f, half - 0.4f, 0.01f, kWhite);
     return mesh;
 }
 
@@ -80,14 +83,15 @@ Mesh TrackMeshBuilder::Kerbs() const {
     int first = 0;
     while (first < n && curved(first)) ++first;
     Mesh mesh;
+    Stretch stripe;
     for (int i = first; i < first + n; ++i) {
         if (!curved(i)) continue;
         const int begin = i;
         while (i < first + n && curved(i)) ++i;
         const float from = samples[begin % n].distance + (begin >= n ? geometry_.length() : 0.0f) - 4.0f;
         const float to = from + 8.0f + static_cast<float>(i - begin) * spacing;
-        StripedStrip(mesh, from, to, half, half + 1.0f, 0.04f);
-        StripedStrip(mesh, from, to, -half - 1.0f, -half, 0.04f);
+        StripedStrip(mesh, from, to, half, half + 1.0f, 0.04f, stripe);
+        StripedStrip(mesh, from, to, -half - 1.0f, -half, 0.04f, stripe);
     }
     return mesh;
 }
@@ -100,8 +104,10 @@ Mesh TrackMeshBuilder::Shoulders() const {
     // Out to the barriers' middle: no trench in front of them that a bike cannot climb out of.
     const float half = geometry_.data().roadWidth * 0.5f, outer = geometry_.halfWidth() + kBarrierOffset;
     Mesh mesh;
-    Strip(mesh, 0, geometry_.length(), half, outer, -0.02f, ShoulderColor());
-    Strip(mesh, 0, geometry_.length(), -outer, -half, -0.02f, ShoulderColor());
+    Stretch lap;
+    Span(0, geometry_.length(), lap);
+    Strip(mesh, lap, half, outer, -0.02f, ShoulderColor());
+    Strip(mesh, lap, -outer, -half, -0.02f, ShoulderColor());
     return mesh;
 }
 
@@ -112,15 +118,13 @@ Mesh TrackMeshBuilder::Ground() const {
     const int nx = static_cast<int>(std::ceil((hi.x - lo.x + 2 * margin) / cell)), nz = static_cast<int>(std::ceil((hi.z - lo.z + 2 * margin) / cell));
     const Mesh::Rgba color = geometry_.data().shoulderSurface == "sand" ? Mesh::Rgba{0.7f, 0.62f, 0.42f, 1} : Mesh::Rgba{0.2f, 0.45f, 0.16f, 1};
     Mesh mesh;
-    const std::size_t vertices = static_cast<std::size_t>(nx + 1) * (nz + 1);
-    mesh.vertices.reserve(vertices), mesh.normals.reserve(vertices), mesh.colors.reserve(vertices);
-    mesh.triangles.reserve(static_cast<std::size_t>(nx) * nz * 6);
+    Mesh::Writer writer(mesh, static_cast<std::size_t>(nx + 1) * (nz + 1), static_cast<std::size_t>(nx) * nz);
     int rowStart = -1;  // each row's first nearest sample starts the next row's search
     for (int j = 0; j <= nz; ++j) {
         int hint = rowStart;
         for (int i = 0; i <= nx; ++i) {
             const float x = lo.x - margin + i * cell, z = lo.z - margin + j * cell;
-            mesh.AddVertex({x, geometry_.GroundHeightAt(x, z, hint), z}, Vector3::up(), color);
+            writer.Vertex({x, geometry_.GroundHeightAt(x, z, hint), z}, Vector3::up(), color);
             if (i == 0) rowStart = hint;
         }
     }
@@ -128,7 +132,7 @@ Mesh TrackMeshBuilder::Ground() const {
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {
             const int a = j * (nx + 1) + i;
-            mesh.AddQuad(a, a + nx + 1, a + nx + 2, a + 1);
+            writer.Quad(a, a + nx + 1, a + nx + 2, a + 1);
         }
     return mesh;
 }
@@ -139,7 +143,9 @@ Mesh TrackMeshBuilder::Barriers() const {
     const int count = static_cast<int>(std::lround(geometry_.length() / piece));
     const float step = geometry_.length() / static_cast<float>(count);
     Mesh mesh;
-    Reserve(mesh, 2 * 24 * static_cast<std::size_t>(count), 2 * 36 * static_cast<std::size_t>(count));  // a box a side
+    // A box a side: room made up front, so the boxes' own writers move nothing.
+    mesh.vertices.reserve(2 * 24 * static_cast<std::size_t>(count)), mesh.normals.reserve(2 * 24 * static_cast<std::size_t>(count));
+    mesh.colors.reserve(2 * 24 * static_cast<std::size_t>(count)), mesh.triangles.reserve(2 * 36 * static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         const TrackSample a = line.At(k * step), b = line.At((k + 1) * step);
         for (float side : {-1.0f, 1.0f}) {

@@ -3,6 +3,8 @@
 #include "platform/render/Mesh.h"
 #include "racing/track/TrackGeometry.h"
 
+#include <vector>
+
 namespace Tarvik {
 
 /// Makes the meshes of a circuit from its geometry: the road strip, red and white kerbs on
@@ -32,8 +34,15 @@ public:
     static constexpr Mesh::Rgba kWhite{0.95f, 0.95f, 0.95f, 1}, kRed{0.8f, 0.1f, 0.1f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1};
 
 private:
-    void Strip(Mesh& mesh, float from, float to, float inner, float outer, float lift, Mesh::Rgba color) const;
-    void StripedStrip(Mesh& mesh, float from, float to, float inner, float outer, float lift) const;
+    // The samples a strip's quads run between, with the road's normal at each: strips over
+    // the same stretch of line share them.
+    struct Stretch {
+        std::vector<TrackSample> samples;
+        std::vector<Vector3> normals;
+    };
+    void Span(float from, float to, Stretch& stretch) const;
+    void Strip(Mesh& mesh, const Stretch& stretch, float inner, float outer, float lift, Mesh::Rgba color) const;
+    void StripedStrip(Mesh& mesh, float from, float to, float inner, float outer, float lift, Stretch& scratch) const;
     Vector3 Offset(const TrackSample& s, float offset, float lift) const;
     Mesh::Rgba ShoulderColor() const;
 

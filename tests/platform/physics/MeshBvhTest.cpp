@@ -223,3 +223,31 @@ TEST(MeshBvh, ReadsTrianglesAsBulletsWalkDoes) {
         EXPECT_TRUE(ours == bullets) << scale.x() << " " << scale.y() << " " << scale.z();
     }
 }
+
+namespace {
+// A mesh class whose walk hands over every triangle twice: more than it counts.
+struct TwiceWalkedArray : btTriangleIndexVertexArray {
+    void InternalProcessAllTriangles(btInternalTriangleIndexCallback* callback, const btVector3& low,
+                                     const btVector3& high) const override {
+        btTriangleIndexVertexArray::InternalProcessAllTriangles(callback, low, high);
+        btTriangleIndexVertexArray::InternalProcessAllTriangles(callback, low, high);
+    }
+};
+}  // namespace
+
+TEST(MeshBvh, MakesRoomForTrianglesAWalkAddsBeyondItsCount) {
+    std::vector<btScalar> points;
+    std::vector<int> indices;
+    for (int i = 0; i < 40; ++i) {
+        points.insert(points.end(), {float(i), std::sin(float(i)), 0, float(i), 1, 1, float(i) + 0.5f, 0, 2});
+        indices.insert(indices.end(), {3 * i, 3 * i + 1, 3 * i + 2});
+    }
+    TwiceWalkedArray mesh;
+    mesh.addIndexedMesh(IndexedPart(points.data(), 120, indices.data(), 40), PHY_INTEGER);
+    const btVector3 low(-1, -2, -1), high(41, 2, 3);
+    MeshBvh ours;
+    ASSERT_TRUE(ours.Build(mesh, low, high));
+    btOptimizedBvh bullet;
+    bullet.build(&mesh, true, low, high);
+    EXPECT_EQ(TreeState::Differences(ours, bullet), "");
+}

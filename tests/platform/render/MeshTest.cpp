@@ -24,3 +24,25 @@ TEST(Mesh, BoxesFaceOutwardAndAppendKeepsIndicesInRange) {
     two.triangles.push_back(static_cast<int>(two.vertices.size()));
     EXPECT_FALSE(two.IsValid());
 }
+
+// A writer appends after what a mesh holds, as AddVertex and AddQuad would, even when its
+// arrays are out of step.
+TEST(Mesh, WriterAppendsAsAddVertexAndAddQuadDo) {
+    Mesh added, written;
+    added.AddBox({0, 1, 0}, Quaternion::identity(), {1, 1, 1}, {});
+    written = added;
+    for (Mesh* mesh : {&added, &written}) mesh->normals.push_back(Vector3::up());  // one too many
+    const Vector3 corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+    const Mesh::Rgba red{1, 0, 0, 1};
+    int first = added.AddVertex(corners[0], Vector3::up(), red);
+    for (int k = 1; k < 4; ++k) added.AddVertex(corners[k], Vector3::up(), red);
+    added.AddQuad(first, first + 1, first + 2, first + 3);
+    Mesh::Writer writer(written, 4, 1);
+    first = writer.Vertex(corners[0], Vector3::up(), red);
+    for (int k = 1; k < 4; ++k) writer.Vertex(corners[k], Vector3::up(), red);
+    writer.Quad(first, first + 1, first + 2, first + 3);
+    EXPECT_EQ(written.vertices, added.vertices);
+    EXPECT_EQ(written.normals, added.normals);
+    EXPECT_EQ(written.colors, added.colors);
+    EXPECT_EQ(written.triangles, added.triangles);
+}
