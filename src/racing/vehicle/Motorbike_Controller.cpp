@@ -105,7 +105,8 @@ const Vector3& Motorbike_Controller::PitchAndHeading() const {
     Quaternion pose = transform()->rotation();
     if (!SameBits(pose, anglesOf_)) {
         anglesOf_ = pose;
-        angles_ = {pose.eulerAngleX(), pose.eulerAngleY(), 0};
+        angles_.z = 0;
+        PoseAngles::PitchAndHeading(pose, angles_.x, angles_.y);
         rollRead_ = false;
     }
     return angles_;
@@ -409,8 +410,7 @@ void Motorbike_Controller::SteerHelper() {
     float heading = this->heading();
     float change = heading - currentRotation;
     if (Mathf::Abs(change) < 10) {
-        Quaternion turn = Quaternion::AngleAxis(change * steerHelper, Vector3::up());
-        rigid->setVelocity(turn * rigid->velocity());
+        rigid->setVelocity(PoseAngles::TurnAboutUp(change * steerHelper, rigid->velocity()));
     }
     currentRotation = heading;
 }
