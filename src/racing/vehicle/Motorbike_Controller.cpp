@@ -436,13 +436,16 @@ bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& d
     // Most bikes are farther from the probe's start than its length and the largest reach
     // together: then no point of the probe is near, told without the projection. The slack is
     // far above any rounding, so this never turns away a bike the exact test would take.
-    float bound = (length + largestReach) * 1.001f + 0.01f;
-    bound *= bound;
+    float reach = (length + largestReach) * 1.001f + 0.01f, bound = reach * reach;
+    // Farther than that along one ground axis (with slack over the square's rounding) is
+    // farther in all three: told in one compare of each.
+    float apart = reach * 1.001f;
     for (const Motorbike_Controller* bike : Bikes()) {
         if (bike == this) continue;
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
         const Vector3 at = other->position();
+        if (Mathf::Abs(at.x - origin.x) > apart || Mathf::Abs(at.z - origin.z) > apart) continue;
         if ((at - origin).sqrMagnitude() > bound || !near(at, bike->bodyReach_)) continue;
         // Close to the origin; the box's own centre tells more, and costs a turn to find.
         if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
@@ -517,7 +520,9 @@ void Motorbike_Controller::Lean(float seconds) {
     if (body != transform()) Upright();
     if (!chassisDrawnOnly_ || !DrawnOnly::Unseen()) ShowLean(*body);
     if (body == transform()) Upright();
-    rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
+    // The body's own test for an unchanged centre, inline: most steps nothing moved it.
+    Vector3 centre = Vector3::Scale(centerOfMass, transform()->localScale());
+    if (!(rigid->centerOfMass() == centre)) rigid->setCenterOfMass(centre);
 }
 
 void Motorbike_Controller::ShowLean(Transform& body) {
