@@ -58,6 +58,14 @@ Vector3 IntoBody(const Quaternion& pose, const Vector3& direction) {
     return Quaternion{-pose.x, -pose.y, -pose.z, pose.w} * direction;
 }
 
+// Whether a ball of `reach` m about `point` touches the probe from `origin` along the unit
+// `direction` for `length` m.
+bool NearProbe(const Vector3& point, float reach, const Vector3& origin, const Vector3& direction, float length) {
+    Vector3 offset = point - origin;
+    float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
+    return (offset - direction * along).sqrMagnitude() <= reach * reach;
+}
+
 float LargestScale(const Transform& transform) {
     Vector3 scale = transform.lossyScale();
     return Mathf::Max(Mathf::Abs(scale.x), Mathf::Max(Mathf::Abs(scale.y), Mathf::Abs(scale.z)));
@@ -105,7 +113,8 @@ const Vector3& Motorbike_Controller::PitchAndHeading() const {
     Quaternion pose = transform()->rotation();
     if (!SameBits(pose, anglesOf_)) {
         anglesOf_ = pose;
-        angles_ = {pose.eulerAngleX(), pose.eulerAngleY(), 0};
+        angles_.z = 0;
+        PoseAngles::PitchAndHeading(pose, angles_.x, angles_.y);
         rollRead_ = false;
     }
     return angles_;
@@ -215,6 +224,9 @@ void Motorbike_Controller::MeasureBody() {
         if (colliders.size() == 1 && at == transform()) {
             bodyCentre_ = box->center();
             bodyRadius_ = halfDiagonal + kReachSlack;
+            Vector3 scale = at->lossyScale();
+            Vector3 half = Vector3::Scale(box->size(), {Mathf::Abs(scale.x), Mathf::Abs(scale.y), Mathf::Abs(scale.z)}) * 0.5f;
+            bodyHalf_ = half + Vector3::one() * kReachSlack;
         }
     }
     bodyReach_ = reach + kReachSlack;
@@ -409,8 +421,7 @@ void Motorbike_Controller::SteerHelper() {
     float heading = this->heading();
     float change = heading - currentRotation;
     if (Mathf::Abs(change) < 10) {
-        Quaternion turn = Quaternion::AngleAxis(change * steerHelper, Vector3::up());
-        rigid->setVelocity(turn * rigid->velocity());
+        rigid->setVelocity(PoseAngles::TurnAboutUp(change * steerHelper, rigid->velocity()));
     }
     currentRotation = heading;
 }
@@ -428,26 +439,52 @@ void Motorbike_Controller::UpdateReversing() {
 // True unless no other bike's body can lie within reach of the probe: then the probe would find
 // no racer whatever it hit, and the ray need not be cast.
 bool Motorbike_Controller::OtherBikeNear(const Vector3& origin, const Vector3& direction, float length) const {
-    auto near = [&](const Vector3& point, float reach) {
-        Vector3 offset = point - origin;
-        float along = Mathf::Clamp(Vector3::Dot(offset, direction), 0.0f, length);
-        return (offset - direction * along).sqrMagnitude() <= reach * reach;
-    };
     // Most bikes are farther from the probe's start than its length and the largest reach
     // together: then no point of the probe is near, told without the projection. The slack is
     // far above any rounding, so this never turns away a bike the exact test would take.
-    float bound = (length + largestReach) * 1.001f + 0.01f;
-    bound *= bound;
+    float reach = (length + largestReach) * 1.001f + 0.01f, bound = reach * reach;
+    // Farther than that along one ground axis (with slack over the square's rounding) is
+    // farther in all three: told in one compare of each.
+    float apart = reach * 1.001f;
     for (const Motorbike_Controller* bike : Bikes()) {
         if (bike == this) continue;
         const Transform* other = bike->transform();
         if (other->parent()) return true;  // its body may sit anywhere under its root: cast
         const Vector3 at = other->position();
-        if ((at - origin).sqrMagnitude() > bound || !near(at, bike->bodyReach_)) continue;
-        // Close to the origin; the box's own centre tells more, and costs a turn to find.
-        if (bike->bodyRadius_ <= 0 || near(other->TransformPoint(bike->bodyCentre_), bike->bodyRadius_)) return true;
+        if (Mathf::Abs(at.x - origin.x) > apart || Mathf::Abs(at.z - origin.z) > apart) continue;
+        if ((at - origin).sqrMagnitude() > bound || !NearProbe(at, bike->bodyReach_, origin, direction, length)) continue;
+        if (bike->BodyMayMeet(origin, direction, length)) return true;
     }
     return false;
+}
+
+// Close to the origin: the box's own centre tells more, and costs a turn to find; the box itself,
+// grown by the slack on every side and along the probe too, tells a bike beside the probe's
+// line from one on it. Out of line, as few bikes come this far.
+[[gnu::noinline]] bool Motorbike_Controller::BodyMayMeet(const Vector3& origin, const Vector3& direction,
+                                                         float length) const {
+    if (bodyRadius_ <= 0) return true;
+    // A root's TransformPoint, within rounding: far inside the slack.
+    const Transform* root = transform();
+    const Quaternion pose = root->rotation();
+    const Vector3 centre = root->position() + pose * Vector3::Scale(root->localScale(), bodyCentre_);
+    if (!NearProbe(centre, bodyRadius_, origin, direction, length)) return false;
+    const Vector3 start = IntoBody(pose, origin - centre), along = IntoBody(pose, direction);
+    const float starts[3] = {start.x, start.y, start.z}, steps[3] = {along.x, along.y, along.z};
+    const float halves[3] = {bodyHalf_.x, bodyHalf_.y, bodyHalf_.z};
+    float from = -kReachSlack, to = length + kReachSlack;
+    for (int axis = 0; axis < 3; ++axis) {
+        float p = starts[axis], d = steps[axis], h = halves[axis];
+        if (Mathf::Abs(d) < 1e-6f) {
+            if (Mathf::Abs(p) > h) return false;
+            continue;
+        }
+        float t1 = (-h - p) / d, t2 = (h - p) / d;
+        from = Mathf::Max(from, Mathf::Min(t1, t2));
+        to = Mathf::Min(to, Mathf::Max(t1, t2));
+        if (from > to) return false;
+    }
+    return true;
 }
 
 void Motorbike_Controller::Slipstream(const Vector3& forward) {
@@ -517,7 +554,9 @@ void Motorbike_Controller::Lean(float seconds) {
     if (body != transform()) Upright();
     if (!chassisDrawnOnly_ || !DrawnOnly::Unseen()) ShowLean(*body);
     if (body == transform()) Upright();
-    rigid->setCenterOfMass(Vector3::Scale(centerOfMass, transform()->localScale()));
+    // The body's own test for an unchanged centre, inline: most steps nothing moved it.
+    Vector3 centre = Vector3::Scale(centerOfMass, transform()->localScale());
+    if (!(rigid->centerOfMass() == centre)) rigid->setCenterOfMass(centre);
 }
 
 void Motorbike_Controller::ShowLean(Transform& body) {

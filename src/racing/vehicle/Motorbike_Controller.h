@@ -186,6 +186,8 @@ private:
     float bodyReach_ = 5.0f;  // m from the origin that the body's shapes can reach; safe before Start
     Vector3 bodyCentre_;      // local centre of a body of one box, and the m it reaches from there
     float bodyRadius_ = 0;    // (0: not measured so)
+    Vector3 bodyHalf_;        // that box's half extents in m, with slack
+    bool BodyMayMeet(const Vector3& origin, const Vector3& direction, float length) const;
     // Parts that only change what is drawn: unposed while nothing renders. Not before Start.
     bool chassisDrawnOnly_ = false, modelsDrawnOnly_ = false;
 };

@@ -64,4 +64,36 @@ TEST(PoseAngles, YawInBodyIsTheConjugateTurnsUpPartToTheBit) {
     EXPECT_EQ(differing, 0);
 }
 
+TEST(PoseAngles, PitchAndHeadingAreTheReadBacksToTheBit) {
+    int differing = 0;
+    for (const Quaternion& q : Rotations()) {
+        float pitch = -1, heading = -1;
+        Tarvik::PoseAngles::PitchAndHeading(q, pitch, heading);
+        if (!SameBits(pitch, q.eulerAngleX()) || !SameBits(heading, q.eulerAngleY())) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(PoseAngles, TurnAboutUpIsTheGeneralTurnToTheBit) {
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> spread(-40, 40), small(-10, 10);
+    const float inf = std::numeric_limits<float>::infinity();
+    // Signed zeros in the angle and the velocity, whose signs the zero terms decide.
+    std::vector<float> angles = {0, -0.0f, 1e-45f, -1e-45f, 5, -5, 9.99f, 180, -360, 720, 1e6f, inf};
+    std::vector<Vector3> vectors = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {-0.0f, 3, 0}, {0, -0.0f, -2},
+                                    {1e30f, -1e30f, 1e30f}, {inf, 0, 1}};
+    for (int i = 0; i < 20000; ++i) {
+        angles.push_back(small(random) * (i % 3 == 0 ? 1e-4f : 1.0f));
+        vectors.push_back({spread(random), spread(random) * (i % 5 == 0 ? 0.0f : 0.1f), spread(random)});
+    }
+    int differing = 0;
+    for (size_t i = 0; i < angles.size() * 3; ++i) {
+        float angle = angles[i % angles.size()];
+        const Vector3& v = vectors[(i * 7919) % vectors.size()];
+        Vector3 general = Quaternion::AngleAxis(angle, Vector3::up()) * v, mine = Tarvik::PoseAngles::TurnAboutUp(angle, v);
+        if (!SameBits(mine.x, general.x) || !SameBits(mine.y, general.y) || !SameBits(mine.z, general.z)) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace

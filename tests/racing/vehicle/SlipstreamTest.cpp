@@ -75,6 +75,20 @@ TEST_F(BikeTest, SlipstreamFindsABodyAtTheEdgeOfItsProbe) {
         EXPECT_GT(followers[k]->rigid->velocity().z - alone->rigid->velocity().z, 0.2f) << "case " << k;
 }
 
+// A bike riding across the probe's line, half a metre to its side: its body reaches the line
+// lengthways, though its width would not, and it pulls the one behind.
+TEST_F(BikeTest, SlipstreamFindsABodyTurnedAcrossItsProbe) {
+    MakeTrack();
+    Steps(1);
+    Tarvik::Motorbike_Controller* leader = Rolling({-5.5f, 0.02f, 30}, 22);
+    leader->enableSlipstream = false;
+    leader->transform()->setRotation(Quaternion::AngleAxis(90, Vector3::up()));
+    Tarvik::Motorbike_Controller* follower = Rolling({-5, 0.02f, 20}, 22);
+    Tarvik::Motorbike_Controller* alone = Rolling({5, 0.02f, 20}, 22);
+    Steps(12);
+    EXPECT_GT(follower->rigid->velocity().z - alone->rigid->velocity().z, 0.2f);
+}
+
 // A long-bodied bike whose origin lies past the probe's end, but whose body reaches back onto
 // it, still pulls the one behind: the spared probes allow for the longest body in the race.
 TEST_F(BikeTest, SlipstreamFindsALongBodyWhoseOriginIsPastItsProbe) {
