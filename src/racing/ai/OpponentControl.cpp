@@ -232,8 +232,9 @@ void OpponentControl::Sensors() {
 
 // The racer straight ahead, if any. A wall ahead only counts near backing up.
 Transform* OpponentControl::SenseAhead(const Vector3& origin) {
-    Vector3 forward = transform()->forward(), right = transform()->right();
     bool frontMatters = FrontMayMatter();
+    if (!frontMatters && !AnyRacerNear()) return nullptr;
+    Vector3 forward = transform()->forward(), right = transform()->right();
     Transform* ahead = nullptr;
     Transform* seen = nullptr;
     if (frontMatters || MayMeetRacer(origin, forward, forwardDistance))
@@ -250,10 +251,11 @@ Transform* OpponentControl::SenseAhead(const Vector3& origin) {
 // Without a racer ahead to start passing a side ray only counts when it meets a racer:
 // avoidance steers from racers alone, and a wall beside holds back only an overtake not yet begun.
 void OpponentControl::SenseSides(const Vector3& origin, bool racerAhead) {
+    const bool wallsMatter = racerAhead && !overtakeNow;
+    if (!wallsMatter && !AnyRacerNear()) return;
     Vector3 forward = transform()->forward(), right = transform()->right(), up = transform()->up();
     Transform* seen = nullptr;
     float push = 0.5f * avoidanceSensitivity;
-    const bool wallsMatter = racerAhead && !overtakeNow;
     auto cast = [&](const Vector3& direction, float reach, bool& side) {
         return (wallsMatter || MayMeetRacer(origin, direction, reach)) && RacerHit(origin, direction, reach, side, seen);
     };
@@ -262,6 +264,10 @@ void OpponentControl::SenseSides(const Vector3& origin, bool racerAhead) {
     if (cast(right, sidewayDistance, somethingRight)) avoidanceSteer = -push;
     if (cast(-right, sidewayDistance, somethingLeft)) avoidanceSteer = push;
 }
+
+// Whether any ray of this sweep may meet a racer: while none may, the rays that look only for
+// racers need not even be aimed.
+bool OpponentControl::AnyRacerNear() const { return !skipIdleRays || reach_.any(); }
 
 bool OpponentControl::MayMeetRacer(const Vector3& origin, const Vector3& direction, float reach) const {
     return !skipIdleRays || reach_.MayReach(origin, direction, reach);
