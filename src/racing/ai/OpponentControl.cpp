@@ -125,7 +125,9 @@ void OpponentControl::FixedUpdate() {
     FeedInput(throttle, throttle, Steering(forward));
 }
 
-float OpponentControl::WantedSpeed(const Vector3& forward) {
+// The parts of a driving step are inline: each runs once a step, and for most the call costs
+// about as much as the work.
+inline float OpponentControl::WantedSpeed(const Vector3& forward) {
     aproachingAngle = Vector3::Angle(target->forward(), forward);
     Rigidbody* body = bike_controller->rigid;
     spinningAngle = body ? body->angularVelocity().magnitude() * cautionAmount : 0;
@@ -136,13 +138,13 @@ float OpponentControl::WantedSpeed(const Vector3& forward) {
 // Sand under a wheel: back to the route itself. The wander (or an overtake) beside the route,
 // added to the chord a tight bend's look-ahead point cuts, carries slow riders across the
 // shoulder and over its edge, where a bike cannot climb back.
-bool OpponentControl::OffTheRoad() const {
+inline bool OpponentControl::OffTheRoad() const {
     for (const Wheels* wheel : bike_controller->wheelsComponent)
         if (wheel && wheel->offRoad) return true;
     return false;
 }
 
-float OpponentControl::SidewaysOffset(float now) const {
+inline float OpponentControl::SidewaysOffset(float now) const {
     if (OffTheRoad()) return 0;
     if (aiState == AiState::Overtaking) return avoidOffset;
     float noise = Noise(wanderNoise_, now * wanderRate);
@@ -151,19 +153,22 @@ float OpponentControl::SidewaysOffset(float now) const {
 
 // Mathf::PerlinNoise(x, randomValue), from a row kept per use: each steps slowly through its
 // own cells.
-float OpponentControl::Noise(Mathf::PerlinRow& row, float x) const {
+inline float OpponentControl::Noise(Mathf::PerlinRow& row, float x) const {
     if (!(row.y() == randomValue)) row = Mathf::PerlinRow(randomValue);
     return row(x);
 }
 
-float OpponentControl::Throttle(float now) {
+inline float OpponentControl::Throttle(float now) {
     throttleSensitvity = requiredSpeed < currentSpeed ? brakeSensitivity : accelerationSensitivity;
     float value = Mathf::Clamp((requiredSpeed - currentSpeed) * throttleSensitvity, -1.0f, 1.0f);
+    // Without wander the noise, always finite, is multiplied away: value * (1 + noise * 0) is
+    // value itself.
+    if (accelerationWander == 0) return value;
     float noise = Noise(throttleNoise_, now * accelerationFluctationRate);
     return value * ((1 - accelerationWander) + noise * accelerationWander);
 }
 
-float OpponentControl::Steering(const Vector3& forward) {
+inline float OpponentControl::Steering(const Vector3& forward) {
     steerVector = RootInverse::OfPoint(*transform(), offsetTargetPos, forward);
     targetAngle = Mathf::Atan2(steerVector.x, steerVector.z) * Mathf::Rad2Deg;
     newSteer = Mathf::Clamp(targetAngle * steerSensitivity, -1.0f, 1.0f) * Mathf::Sign(currentSpeed);
@@ -232,8 +237,9 @@ void OpponentControl::Sensors() {
 
 // The racer straight ahead, if any. A wall ahead only counts near backing up.
 Transform* OpponentControl::SenseAhead(const Vector3& origin) {
-    Vector3 forward = transform()->forward(), right = transform()->right();
     bool frontMatters = FrontMayMatter();
+    if (!frontMatters && !AnyRacerNear()) return nullptr;
+    Vector3 forward = transform()->forward(), right = transform()->right();
     Transform* ahead = nullptr;
     Transform* seen = nullptr;
     if (frontMatters || MayMeetRacer(origin, forward, forwardDistance))
@@ -250,10 +256,11 @@ Transform* OpponentControl::SenseAhead(const Vector3& origin) {
 // Without a racer ahead to start passing a side ray only counts when it meets a racer:
 // avoidance steers from racers alone, and a wall beside holds back only an overtake not yet begun.
 void OpponentControl::SenseSides(const Vector3& origin, bool racerAhead) {
+    const bool wallsMatter = racerAhead && !overtakeNow;
+    if (!wallsMatter && !AnyRacerNear()) return;
     Vector3 forward = transform()->forward(), right = transform()->right(), up = transform()->up();
     Transform* seen = nullptr;
     float push = 0.5f * avoidanceSensitivity;
-    const bool wallsMatter = racerAhead && !overtakeNow;
     auto cast = [&](const Vector3& direction, float reach, bool& side) {
         return (wallsMatter || MayMeetRacer(origin, direction, reach)) && RacerHit(origin, direction, reach, side, seen);
     };
@@ -262,6 +269,10 @@ void OpponentControl::SenseSides(const Vector3& origin, bool racerAhead) {
     if (cast(right, sidewayDistance, somethingRight)) avoidanceSteer = -push;
     if (cast(-right, sidewayDistance, somethingLeft)) avoidanceSteer = push;
 }
+
+// Whether any ray of this sweep may meet a racer: while none may, the rays that look only for
+// racers need not even be aimed.
+bool OpponentControl::AnyRacerNear() const { return !skipIdleRays || reach_.any(); }
 
 bool OpponentControl::MayMeetRacer(const Vector3& origin, const Vector3& direction, float reach) const {
     return !skipIdleRays || reach_.MayReach(origin, direction, reach);

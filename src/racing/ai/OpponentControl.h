@@ -137,6 +137,7 @@ private:
     bool FrontMayMatter() const;
     Transform* SenseAhead(const Vector3& origin);
     void SenseSides(const Vector3& origin, bool racerAhead);
+    bool AnyRacerNear() const;
     bool MayMeetRacer(const Vector3& origin, const Vector3& direction, float reach) const;
     bool RacerHit(const Vector3& origin, const Vector3& direction, float reach, bool& any, Transform*& racer) const;
 

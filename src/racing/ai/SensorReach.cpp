@@ -34,15 +34,16 @@ struct Moment {
 
 struct Racer {
     Transform* root;
+    const GameObject* object;  // the root's
     int bodySlot;  // the body's index among the root's components; -1: no bound
     // Its bound as last worked out, good for the rest of that moment while the body keeps its
     // centre's bits: a body moved (a respawn) or stepped is worked out again. Racers' colliders
     // are not reshaped mid-frame; one that were would be seen from the next moment.
-    Moment boundAt{};
+    std::uint64_t boundAt = 0;  // the moment's number; 0: never
     bool bounded = false;
+    bool boxes = false;  // all its colliders are boxes on the root itself
     Vector3 centre;
     float radius = 0;  // m
-    bool boxes = false;  // all its colliders are boxes on the root itself
 };
 
 // The racers as a walk of the roots found them. The walk is costly and the roots rarely
@@ -56,6 +57,7 @@ struct Registry {
     size_t objectCount = 0;
     std::uint64_t newestId = 0;
     Moment checkedAt{};  // when the roots were last found as listed
+    std::uint64_t moment = 0;  // checkedAt's number, new with each moment and each rebuild
 };
 
 Registry& Racers() {
@@ -80,6 +82,7 @@ bool Current(Registry& registry, const Moment& now) {
     if (!SameObjects(registry)) return false;
     if (registry.checkedAt == now) return true;
     registry.checkedAt = now;
+    ++registry.moment;
     if (World::roots() != registry.roots) return false;
     for (size_t i = 0; i < registry.objects.size(); ++i)
         if (registry.objects[i]->components().size() != registry.components[i]) return false;
@@ -103,11 +106,12 @@ void Rebuild(Registry& registry, const Moment& now) {
     registry.objectCount = World::objects().size();
     registry.newestId = NewestId();
     registry.checkedAt = now;
+    ++registry.moment;
     for (Transform* root : World::roots()) {
         GameObject* object = root->gameObject();
         registry.objects.push_back(object);
         registry.components.push_back(object->components().size());
-        if (object->GetComponent<Statistics>()) registry.racers.push_back({root, BodySlot(*object)});
+        if (object->GetComponent<Statistics>()) registry.racers.push_back({root, object, BodySlot(*object)});
     }
 }
 
@@ -156,7 +160,7 @@ bool Spread(const Collider& collider, const Transform& root, const Vector3& cent
 
 // The racer's body, where its bound can be told; null otherwise.
 const Rigidbody* BodyOf(const Racer& racer) {
-    const auto& components = racer.root->gameObject()->components();
+    const auto& components = racer.object->components();
     if (racer.bodySlot < 0 || static_cast<size_t>(racer.bodySlot) >= components.size()) return nullptr;
     Component* slot = components[static_cast<size_t>(racer.bodySlot)].get();
     if (typeid(*slot) != typeid(Rigidbody)) return nullptr;
@@ -196,7 +200,7 @@ bool SameBits(const Vector3& a, const Vector3& b) {
 }
 
 // Racer's bound, kept from an earlier sweep of this moment while its body's centre holds.
-bool Bounded(Racer& racer, const Rigidbody& body, const Moment& now) {
+bool Bounded(Racer& racer, const Rigidbody& body, std::uint64_t now) {
     const Vector3 centre = body.worldCenterOfMass();
     if (!(racer.boundAt == now && SameBits(racer.centre, centre))) {
         racer.boundAt = now;
@@ -224,7 +228,7 @@ void SensorReach::Gather(const Transform& self, const Vector3& origin, float far
     for (Racer& racer : registry.racers) {
         if (racer.root == own) continue;
         const Rigidbody* body = BodyOf(racer);
-        if (!body || !Bounded(racer, *body, now)) {
+        if (!body || !Bounded(racer, *body, registry.moment)) {
             anywhere_ = true;
             continue;
         }

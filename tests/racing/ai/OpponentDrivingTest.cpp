@@ -1,8 +1,13 @@
 #include "AiFixture.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "racing/vehicle/Wheels.h"
 
+#include "platform/runtime/Mathf.h"
 #include "platform/runtime/Random.h"
+#include "platform/runtime/Time.h"
 #include "racing/race/RacerDrivers.h"
 #include "racing/track/Brakezone.h"
 
@@ -222,6 +227,26 @@ TEST_F(AiTest, ABikeInABrakeZoneSlowsToItsTargetSpeed) {
     ASSERT_TRUE(ai->brakezone);
     for (int step = 0; step < 100; ++step) PlaceLookAhead(0), Steps(1);  // 2 s inside
     EXPECT_LE(bike->currentSpeed(), 47);
+}
+
+// A rider without throttle wander (a hard one) leaves its noise out: the throttle must keep the
+// bits of the whole formula, noise and all, whether the gain saturates or not.
+TEST_F(AiTest, WithoutWanderTheThrottleKeepsTheFormulasBits) {
+    MakeOpponent();
+    Steps(1);
+    for (float gain : {1.0f, 0.004f})
+        for (float wander : {0.0f, -0.0f, 0.2f})
+            for (float bend : {0.0f, 20.0f, 70.0f}) {
+                ai->accelerationSensitivity = ai->brakeSensitivity = gain;
+                ai->accelerationWander = wander;
+                PlaceLookAhead(bend);
+                ai->FixedUpdate();
+                const float value = Mathf::Clamp((ai->requiredSpeed - ai->currentSpeed) * gain, -1.0f, 1.0f);
+                const float noise = Mathf::PerlinNoise(Time::time() * ai->accelerationFluctationRate, ai->randomValue);
+                const float want = value * ((1 - wander) + noise * wander);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(ai->throttle), std::bit_cast<std::uint32_t>(want))
+                    << gain << " " << wander << " " << bend << ": " << ai->throttle << " against " << want;
+            }
 }
 
 TEST_F(AiTest, TheSameSeedDrivesTheSameWay) {
