@@ -56,11 +56,11 @@ void ProgressTracker::FollowRoute(float seconds) {
     if (seconds > 0) speed = Mathf::Lerp(speed, Vector3::Distance(lastPosition, position) / seconds, seconds);
     target->setPosition(circuit->GetRoutePosition(progressDistance + lookAheadForTargetOffset +
                                                   lookAheadForTargetFactor * speed,
-                                                  targetSegment_));
+                                                  targetSpan_));
     Vector3 ahead = circuit->GetRoutePoint(progressDistance + lookAheadForSpeedOffset +
-                                           lookAheadForSpeedFactor * speed, aheadSegment_).direction;
+                                           lookAheadForSpeedFactor * speed, aheadSpan_).direction;
     if (ahead.sqrMagnitude() > 0) target->setRotation(RouteHeading::Along(ahead));
-    RoutePoint point = keptProgress_.At(*circuit, progressDistance, progressSegment_);
+    RoutePoint point = keptProgress_.At(*circuit, progressDistance, progressSpan_);
     Vector3 delta = point.position - position;
     float along = Vector3::Dot(delta, point.direction);
     if (along < 0) progressDistance += delta.magnitude() * 0.5f;

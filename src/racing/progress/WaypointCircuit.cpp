@@ -20,18 +20,6 @@ WaypointCircuit::Segment SegmentTerms(const Vector3& p0, const Vector3& p1, cons
             ToLanes(3.0f * p1 - p0 - 3.0f * p2 + p3)};
 }
 
-// Each lane takes the same operations in the same order as one axis of the Vector3 form,
-// so the result has its bits; the three axes just go at once.
-Vector3 CatmullRom(const WaypointCircuit::Segment& s, float t) {
-    float t2 = t * t;
-    float t3 = t2 * t;
-    Lanes sum = 0.5f * (s.constant + s.linear * t + s.square * t2 + s.cube * t3);
-    return {sum[0], sum[1], sum[2]};
-}
-
-// Mathf::Repeat's result to the bit: inside the lap the quotient rounds below 1, so the
-// formula gives the distance itself (0 and -0 go the long way: it turns -0 into +0).
-float InLap(float dist, float length) { return dist > 0 && dist < length ? dist : Mathf::Repeat(dist, length); }
 }  // namespace
 
 void WaypointCircuit::Awake() {
@@ -138,6 +126,35 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
     Vector3 p2 = same ? PositionInSegment(further, hint, distances[static_cast<size_t>(p1n)])
                       : PositionInSegment(further, SegmentFrom(further, hint));
     return {p1, (p2 - p1).normalized()};
+}
+
+Vector3 WaypointCircuit::FindPosition(float dist, Span& span) {
+    int hint = span.revision == revision_ ? span.point : -1;
+    Vector3 position = GetRoutePosition(dist, hint);
+    Keep(span, hint);
+    return position;
+}
+
+RoutePoint WaypointCircuit::FindPoint(float dist, Span& span) {
+    int hint = span.revision == revision_ ? span.point : -1;
+    RoutePoint point = GetRoutePoint(dist, hint);
+    Keep(span, hint);
+    return point;
+}
+
+void WaypointCircuit::Keep(Span& span, int point) const {
+    span = Span{};
+    span.revision = revision_;
+    // Only a stretch of some length is kept (the first point's "stretch" wraps round the lap).
+    if (point < 1 || point > numPoints) return;
+    span.start = distances[static_cast<size_t>(point - 1)];
+    span.end = distances[static_cast<size_t>(point)];
+    if (!(span.start < span.end)) {
+        span.start = 0, span.end = -1;
+    }
+    span.width = span.end - span.start;
+    span.terms = &segments_[static_cast<size_t>(point)];
+    span.point = point;
 }
 
 }  // namespace Tarvik
