@@ -5,6 +5,7 @@
 #include "racing/progress/RouteNodes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tarvik {
 
@@ -131,27 +132,32 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
 Vector3 WaypointCircuit::FindPosition(float dist, Span& span) {
     int hint = span.revision == revision_ ? span.point : -1;
     Vector3 position = GetRoutePosition(dist, hint);
-    Keep(span, hint);
+    Keep(span, hint, dist);
     return position;
 }
 
 RoutePoint WaypointCircuit::FindPoint(float dist, Span& span) {
     int hint = span.revision == revision_ ? span.point : -1;
     RoutePoint point = GetRoutePoint(dist, hint);
-    Keep(span, hint);
+    Keep(span, hint, dist);
     return point;
 }
 
-void WaypointCircuit::Keep(Span& span, int point) const {
+// Within a lap, its ends left out by far more than the quotient's rounding, Mathf::Repeat's
+// floor is the lap's number, so the wrap is the one subtraction it makes and its clamp does
+// nothing (the first lap's is none: there the distance is its own wrap).
+void WaypointCircuit::Keep(Span& span, int point, float dist) const {
     span = Span{};
     span.revision = revision_;
-    // Only a stretch of some length is kept (the first point's "stretch" wraps round the lap).
-    if (point < 1 || point > numPoints) return;
+    if (point < 1 || point > numPoints || !(distances[static_cast<size_t>(point - 1)] < distances[static_cast<size_t>(point)]))
+        return;  // only a stretch of some length (the first point's wraps round the lap)
+    float lap = std::floor(dist / length_);
+    if (!(length_ > 0 && std::abs(lap) <= 100)) return;
+    span.lapBase = lap * length_;
+    span.lapLow = static_cast<float>((lap + 1e-4) * double{length_});
+    span.lapHigh = static_cast<float>((lap + 1 - 1e-4) * double{length_});
     span.start = distances[static_cast<size_t>(point - 1)];
     span.end = distances[static_cast<size_t>(point)];
-    if (!(span.start < span.end)) {
-        span.start = 0, span.end = -1;
-    }
     span.width = span.end - span.start;
     span.terms = &segments_[static_cast<size_t>(point)];
     span.point = point;

@@ -31,10 +31,13 @@ public:
         Lanes constant, linear, square, cube;
     };
     /// The stretch a caller's last look-up fell in, kept by the caller between look-ups so
-    /// that the next one in the same stretch needs no search; any span gives the same result.
+    /// that the next one in the same stretch and lap needs no search and no wrap; any span
+    /// gives the same result.
     struct Span {
-        float start = 0, end = -1;  ///< m: the stretch covers (start, end]
+        float start = 0, end = -1;  ///< m in the lap: the stretch covers (start, end]
         float width = 0;            ///< m: end - start
+        float lapLow = 0, lapHigh = -1;  ///< m: unwrapped distances inside the lap, its ends left out
+        float lapBase = 0;          ///< m: what the wrap takes off in that lap
         const Segment* terms = nullptr;
         int point = -1;             ///< the cached point that ends the stretch
         unsigned revision = 0;      ///< the route caching it was taken from
@@ -72,19 +75,18 @@ public:
     RoutePoint GetRoutePoint(float dist, int& hint);
     /// As GetRoutePosition, from the stretch `span` keeps while the distance stays in it.
     Vector3 GetRoutePosition(float dist, Span& span) {
-        float length = Length();
-        if (length > 0 && span.revision == revision_) {
-            float at = InLap(dist, length);
+        if (span.revision == revision_ && span.lapLow < dist && dist < span.lapHigh) {
+            float at = dist - span.lapBase;
             if (span.start < at && at <= span.end) return InSpan(span, at);
         }
         return FindPosition(dist, span);
     }
     /// As GetRoutePoint, from the stretch `span` keeps while both ends stay in it.
     RoutePoint GetRoutePoint(float dist, Span& span) {
-        float length = Length();
-        if (length > 0 && span.revision == revision_) {
-            float here = InLap(dist, length), further = InLap(dist + 0.1f, length);
-            if (span.start < here && here <= span.end && span.start < further && further <= span.end) {
+        float ahead = dist + 0.1f;
+        if (span.revision == revision_ && span.lapLow < dist && ahead < span.lapHigh) {
+            float here = dist - span.lapBase, further = ahead - span.lapBase;
+            if (span.start < here && further <= span.end) {
                 Vector3 p1 = InSpan(span, here);
                 Vector3 p2 = InSpan(span, further);
                 return {p1, (p2 - p1).normalized()};
@@ -116,7 +118,7 @@ private:
     }
     Vector3 FindPosition(float dist, Span& span);
     RoutePoint FindPoint(float dist, Span& span);
-    void Keep(Span& span, int point) const;
+    void Keep(Span& span, int point, float dist) const;
     int SegmentFrom(float dist, int hint) const;
     void SegmentNodes(int point);
     Vector3 PositionInSegment(float dist, int point);

@@ -136,8 +136,9 @@ TEST(WaypointCircuit, RouteQueriesGiveThePlainFormulasBits) {
     float length = circuit->Length();
     std::vector<float> probes = {0.0f, -0.0f, length, std::nextafter(length, 0.0f), std::nextafter(length, 2 * length),
                                  length - 0.1f, length - 0.05f, 3 * length, -length, std::nextafter(0.0f, 1.0f), -0.05f};
-    for (float node : circuit->distances)
-        for (float offset : {-0.1f, -1e-4f, 0.0f, 1e-4f, 0.1f}) probes.push_back(node + offset);
+    for (float lap : {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f})
+        for (float node : circuit->distances)
+            for (float offset : {-0.1f, -0.05f, -1e-4f, 0.0f, 1e-4f, 0.05f, 0.1f}) probes.push_back(lap * length + node + offset);
     for (float dist = -2 * length; dist < 4 * length; dist += 0.37f) probes.push_back(dist);
     int position = -1, point = -1;
     WaypointCircuit::Span positionSpan, pointSpan;
