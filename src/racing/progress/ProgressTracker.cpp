@@ -10,6 +10,8 @@
 #include "racing/progress/WaypointCircuit.h"
 #include "racing/race/RaceManager.h"
 
+#include <cmath>
+
 namespace Tarvik {
 
 namespace {
@@ -76,7 +78,16 @@ void ProgressTracker::UpdateCompletion() {
         float laps = static_cast<float>(RaceManager::instance->totalLaps);
         raceCompletion = progressDistance / (circuit->Length() * laps) * 100.0f;
     }
-    raceCompletion = static_cast<float>(Mathf::RoundToInt(raceCompletion * 100.0f)) / 100.0f;
+    raceCompletion = ToHundredths(raceCompletion);
+}
+
+float ProgressTracker::ToHundredths(float percent) {
+    float scaled = percent * 100.0f;
+    // Below 2^22, adding and taking off 1.5 * 2^23 rounds to a whole number, halves to even in
+    // the default rounding as nearbyint does, and that whole number is its int's float.
+    constexpr float kShift = 12582912.0f;
+    if (std::abs(scaled) < 4194304.0f) return ((scaled + kShift) - kShift) / 100.0f;
+    return static_cast<float>(Mathf::RoundToInt(scaled)) / 100.0f;
 }
 
 }  // namespace Tarvik

@@ -28,6 +28,8 @@ public:
     Vector3 lastPosition;
     float speed = 0;             ///< smoothed m/s
 
+    /// `percent` to two decimals, as RoundToInt(percent * 100) / 100 gives it.
+    static float ToHundredths(float percent);
     /// The route point at `progressDistance`.
     RoutePoint progressPoint() const;
 
