@@ -130,6 +130,7 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
 }
 
 Vector3 WaypointCircuit::FindPosition(float dist, Span& span) {
+    if (StepOn(span, dist, dist)) return GetRoutePosition(dist, span);
     int hint = span.revision == revision_ ? span.point : -1;
     Vector3 position = GetRoutePosition(dist, hint);
     Keep(span, hint, dist);
@@ -137,10 +138,19 @@ Vector3 WaypointCircuit::FindPosition(float dist, Span& span) {
 }
 
 RoutePoint WaypointCircuit::FindPoint(float dist, Span& span) {
+    if (StepOn(span, dist, dist + 0.1f)) return GetRoutePoint(dist, span);
     int hint = span.revision == revision_ ? span.point : -1;
     RoutePoint point = GetRoutePoint(dist, hint);
     Keep(span, hint, dist);
     return point;
+}
+
+// The commonest miss is moving on into the next stretch: true when `from` to `to` lie in it
+// as the kept look-ups test, which then take them.
+bool WaypointCircuit::StepOn(Span& span, float from, float to) const {
+    if (span.revision != revision_ || span.point < 1 || span.point >= numPoints) return false;
+    Keep(span, span.point + 1, from);
+    return span.lapLow < from && to < span.lapHigh && span.start < from - span.lapBase && to - span.lapBase <= span.end;
 }
 
 // Within a lap, its ends left out by far more than the quotient's rounding, Mathf::Repeat's

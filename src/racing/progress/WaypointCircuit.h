@@ -118,6 +118,7 @@ private:
     }
     Vector3 FindPosition(float dist, Span& span);
     RoutePoint FindPoint(float dist, Span& span);
+    bool StepOn(Span& span, float from, float to) const;
     void Keep(Span& span, int point, float dist) const;
     int SegmentFrom(float dist, int hint) const;
     void SegmentNodes(int point);
