@@ -12,15 +12,15 @@ namespace Tarvik {
 /// progress point stands still for a frame or more at a time.
 class KeptRoutePoint {
 public:
-    /// circuit.GetRoutePoint(dist, hint), from memory when asked for the same again.
-    const RoutePoint& At(WaypointCircuit& circuit, float dist, int& hint) {
+    /// circuit.GetRoutePoint(dist, span), from memory when asked for the same again.
+    const RoutePoint& At(WaypointCircuit& circuit, float dist, WaypointCircuit::Span& span) {
         if (circuit_ != &circuit || distanceBits_ != std::bit_cast<std::uint32_t>(dist) || revision_ != circuit.revision())
-            LookUp(circuit, dist, hint);
+            LookUp(circuit, dist, span);
         return point_;
     }
 
 private:
-    void LookUp(WaypointCircuit& circuit, float dist, int& hint);
+    void LookUp(WaypointCircuit& circuit, float dist, WaypointCircuit::Span& span);
 
     std::uint32_t distanceBits_ = 0;  // compared by bits: +0 and -0 are equal yet wrap differently
     const WaypointCircuit* circuit_ = nullptr;

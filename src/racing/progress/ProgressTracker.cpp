@@ -10,6 +10,8 @@
 #include "racing/progress/WaypointCircuit.h"
 #include "racing/race/RaceManager.h"
 
+#include <cmath>
+
 namespace Tarvik {
 
 namespace {
@@ -56,11 +58,11 @@ void ProgressTracker::FollowRoute(float seconds) {
     if (seconds > 0) speed = Mathf::Lerp(speed, Vector3::Distance(lastPosition, position) / seconds, seconds);
     target->setPosition(circuit->GetRoutePosition(progressDistance + lookAheadForTargetOffset +
                                                   lookAheadForTargetFactor * speed,
-                                                  targetSegment_));
+                                                  targetSpan_));
     Vector3 ahead = circuit->GetRoutePoint(progressDistance + lookAheadForSpeedOffset +
-                                           lookAheadForSpeedFactor * speed, aheadSegment_).direction;
+                                           lookAheadForSpeedFactor * speed, aheadSpan_).direction;
     if (ahead.sqrMagnitude() > 0) target->setRotation(RouteHeading::Along(ahead));
-    RoutePoint point = keptProgress_.At(*circuit, progressDistance, progressSegment_);
+    RoutePoint point = keptProgress_.At(*circuit, progressDistance, progressSpan_);
     Vector3 delta = point.position - position;
     float along = Vector3::Dot(delta, point.direction);
     if (along < 0) progressDistance += delta.magnitude() * 0.5f;
@@ -76,7 +78,16 @@ void ProgressTracker::UpdateCompletion() {
         float laps = static_cast<float>(RaceManager::instance->totalLaps);
         raceCompletion = progressDistance / (circuit->Length() * laps) * 100.0f;
     }
-    raceCompletion = static_cast<float>(Mathf::RoundToInt(raceCompletion * 100.0f)) / 100.0f;
+    raceCompletion = ToHundredths(raceCompletion);
+}
+
+float ProgressTracker::ToHundredths(float percent) {
+    float scaled = percent * 100.0f;
+    // Below 2^22, adding and taking off 1.5 * 2^23 rounds to a whole number, halves to even in
+    // the default rounding as nearbyint does, and that whole number is its int's float.
+    constexpr float kShift = 12582912.0f;
+    if (std::abs(scaled) < 4194304.0f) return ((scaled + kShift) - kShift) / 100.0f;
+    return static_cast<float>(Mathf::RoundToInt(scaled)) / 100.0f;
 }
 
 }  // namespace Tarvik

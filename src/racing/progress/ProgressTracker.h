@@ -4,13 +4,13 @@
 #include "platform/runtime/Vector3.h"
 #include "racing/progress/KeptRoutePoint.h"
 #include "racing/progress/RoutePoint.h"
+#include "racing/progress/WaypointCircuit.h"
 
 class Transform;
 
 namespace Tarvik {
 
 class Statistics;
-class WaypointCircuit;
 
 /// Measures how far along the route its racer is and keeps a look-ahead point ("pt") in
 /// front of it, which the node count, the wrong-way check and the opponent driver follow.
@@ -28,6 +28,8 @@ public:
     Vector3 lastPosition;
     float speed = 0;             ///< smoothed m/s
 
+    /// `percent` to two decimals, as RoundToInt(percent * 100) / 100 gives it.
+    static float ToHundredths(float percent);
     /// The route point at `progressDistance`.
     RoutePoint progressPoint() const;
 
@@ -40,8 +42,8 @@ private:
     void FollowRoute(float seconds);
     void UpdateCompletion();
 
-    // Route segments of the last look-ups, where the next ones start searching.
-    int targetSegment_ = -1, aheadSegment_ = -1, progressSegment_ = -1;
+    // Route stretches of the last look-ups, where the next ones start.
+    WaypointCircuit::Span targetSpan_, aheadSpan_, progressSpan_;
     KeptRoutePoint keptProgress_;
 };
 

@@ -5,6 +5,7 @@
 #include "racing/progress/RouteNodes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tarvik {
 
@@ -20,18 +21,6 @@ WaypointCircuit::Segment SegmentTerms(const Vector3& p0, const Vector3& p1, cons
             ToLanes(3.0f * p1 - p0 - 3.0f * p2 + p3)};
 }
 
-// Each lane takes the same operations in the same order as one axis of the Vector3 form,
-// so the result has its bits; the three axes just go at once.
-Vector3 CatmullRom(const WaypointCircuit::Segment& s, float t) {
-    float t2 = t * t;
-    float t3 = t2 * t;
-    Lanes sum = 0.5f * (s.constant + s.linear * t + s.square * t2 + s.cube * t3);
-    return {sum[0], sum[1], sum[2]};
-}
-
-// Mathf::Repeat's result to the bit: inside the lap the quotient rounds below 1, so the
-// formula gives the distance itself (0 and -0 go the long way: it turns -0 into +0).
-float InLap(float dist, float length) { return dist > 0 && dist < length ? dist : Mathf::Repeat(dist, length); }
 }  // namespace
 
 void WaypointCircuit::Awake() {
@@ -138,6 +127,50 @@ RoutePoint WaypointCircuit::GetRoutePoint(float dist, int& hint) {
     Vector3 p2 = same ? PositionInSegment(further, hint, distances[static_cast<size_t>(p1n)])
                       : PositionInSegment(further, SegmentFrom(further, hint));
     return {p1, (p2 - p1).normalized()};
+}
+
+Vector3 WaypointCircuit::FindPosition(float dist, Span& span) {
+    if (StepOn(span, dist, dist)) return GetRoutePosition(dist, span);
+    int hint = span.revision == revision_ ? span.point : -1;
+    Vector3 position = GetRoutePosition(dist, hint);
+    Keep(span, hint, dist);
+    return position;
+}
+
+RoutePoint WaypointCircuit::FindPoint(float dist, Span& span) {
+    if (StepOn(span, dist, dist + 0.1f)) return GetRoutePoint(dist, span);
+    int hint = span.revision == revision_ ? span.point : -1;
+    RoutePoint point = GetRoutePoint(dist, hint);
+    Keep(span, hint, dist);
+    return point;
+}
+
+// The commonest miss is moving on into the next stretch: true when `from` to `to` lie in it
+// as the kept look-ups test, which then take them.
+bool WaypointCircuit::StepOn(Span& span, float from, float to) const {
+    if (span.revision != revision_ || span.point < 1 || span.point >= numPoints) return false;
+    Keep(span, span.point + 1, from);
+    return span.lapLow < from && to < span.lapHigh && span.start < from - span.lapBase && to - span.lapBase <= span.end;
+}
+
+// Within a lap, its ends left out by far more than the quotient's rounding, Mathf::Repeat's
+// floor is the lap's number, so the wrap is the one subtraction it makes and its clamp does
+// nothing (the first lap's is none: there the distance is its own wrap).
+void WaypointCircuit::Keep(Span& span, int point, float dist) const {
+    span = Span{};
+    span.revision = revision_;
+    if (point < 1 || point > numPoints || !(distances[static_cast<size_t>(point - 1)] < distances[static_cast<size_t>(point)]))
+        return;  // only a stretch of some length (the first point's wraps round the lap)
+    float lap = std::floor(dist / length_);
+    if (!(length_ > 0 && std::abs(lap) <= 100)) return;
+    span.lapBase = lap * length_;
+    span.lapLow = static_cast<float>((lap + 1e-4) * double{length_});
+    span.lapHigh = static_cast<float>((lap + 1 - 1e-4) * double{length_});
+    span.start = distances[static_cast<size_t>(point - 1)];
+    span.end = distances[static_cast<size_t>(point)];
+    span.width = span.end - span.start;
+    span.terms = &segments_[static_cast<size_t>(point)];
+    span.point = point;
 }
 
 }  // namespace Tarvik

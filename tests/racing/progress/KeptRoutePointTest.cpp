@@ -33,7 +33,7 @@ TEST(KeptRoutePoint, AlwaysGivesTheFreshLookUp) {
     WaypointCircuit* first = Route(100);
     WaypointCircuit* second = Route(60);
     KeptRoutePoint kept;
-    int hint = -1;
+    WaypointCircuit::Span hint;
     struct Ask {
         WaypointCircuit* circuit;
         float dist;

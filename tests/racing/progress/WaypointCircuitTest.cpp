@@ -136,15 +136,40 @@ TEST(WaypointCircuit, RouteQueriesGiveThePlainFormulasBits) {
     float length = circuit->Length();
     std::vector<float> probes = {0.0f, -0.0f, length, std::nextafter(length, 0.0f), std::nextafter(length, 2 * length),
                                  length - 0.1f, length - 0.05f, 3 * length, -length, std::nextafter(0.0f, 1.0f), -0.05f};
-    for (float node : circuit->distances)
-        for (float offset : {-0.1f, -1e-4f, 0.0f, 1e-4f, 0.1f}) probes.push_back(node + offset);
+    for (float lap : {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f})
+        for (float node : circuit->distances)
+            for (float offset : {-0.1f, -0.05f, -1e-4f, 0.0f, 1e-4f, 0.05f, 0.1f}) probes.push_back(lap * length + node + offset);
     for (float dist = -2 * length; dist < 4 * length; dist += 0.37f) probes.push_back(dist);
     int position = -1, point = -1;
+    WaypointCircuit::Span positionSpan, pointSpan;
     for (float dist : probes) {
-        ASSERT_TRUE(SameBits(circuit->GetRoutePosition(dist, position), PlainPosition(*circuit, dist))) << dist;
-        Tarvik::RoutePoint got = circuit->GetRoutePoint(dist, point);
         Vector3 from = PlainPosition(*circuit, dist);
-        ASSERT_TRUE(SameBits(got.position, from)) << dist;
-        ASSERT_TRUE(SameBits(got.direction, (PlainPosition(*circuit, dist + 0.1f) - from).normalized())) << dist;
+        Vector3 towards = (PlainPosition(*circuit, dist + 0.1f) - from).normalized();
+        ASSERT_TRUE(SameBits(circuit->GetRoutePosition(dist, position), from)) << dist;
+        ASSERT_TRUE(SameBits(circuit->GetRoutePosition(dist, positionSpan), from)) << dist;
+        for (Tarvik::RoutePoint got : {circuit->GetRoutePoint(dist, point), circuit->GetRoutePoint(dist, pointSpan)}) {
+            ASSERT_TRUE(SameBits(got.position, from)) << dist;
+            ASSERT_TRUE(SameBits(got.direction, towards)) << dist;
+        }
     }
+}
+
+// A kept stretch belongs to one caching of one route: asked of another route, or of the same
+// route cached again with a node moved, it gives that route's point, not the stretch's.
+TEST(WaypointCircuit, AKeptStretchFollowsTheRouteItIsAskedOf) {
+    platform::testing::Sandbox sandbox;
+    WaypointCircuit* square = Square();
+    auto* route = GameObject::Create("Other");
+    for (const Vector3& p : {Vector3{0, 5, 0}, Vector3{0, 5, 120}, Vector3{70, 5, 90}})
+        GameObject::Create("Node", route->transform())->transform()->setPosition(p);
+    WaypointCircuit* other = route->AddComponent<WaypointCircuit>();
+    WaypointCircuit::Span span;
+    ASSERT_TRUE(SameBits(square->GetRoutePoint(50, span).position, PlainPosition(*square, 50)));
+    ASSERT_TRUE(SameBits(other->GetRoutePoint(50, span).position, PlainPosition(*other, 50)));
+    ASSERT_TRUE(SameBits(square->GetRoutePosition(50, span), PlainPosition(*square, 50)));
+    square->Waypoints()[1]->setPosition({0, 10, 100});
+    square->CachePositionsAndDistances();
+    Vector3 moved = square->GetRoutePosition(50, span);
+    EXPECT_TRUE(SameBits(moved, PlainPosition(*square, 50)));
+    EXPECT_GT(moved.y, 1.0f);
 }
