@@ -26,10 +26,17 @@ void Lifecycle::Call(Component* component, Hook hook, const char* hookName) {
     try {
         (component->*hook)();
     } catch (const std::exception& e) {
-        Debug::LogError("{} of a component on '{}' failed: {}", hookName, component->name(), e.what());
+        Failed(component, hookName, e.what());
     } catch (...) {
-        Debug::LogError("{} of a component on '{}' failed", hookName, component->name());
+        Failed(component, hookName, nullptr);
     }
+}
+
+void Lifecycle::Failed(const Component* component, const char* hookName, const char* what) {
+    if (what)
+        Debug::LogError("{} of a component on '{}' failed: {}", hookName, component->name(), what);
+    else
+        Debug::LogError("{} of a component on '{}' failed", hookName, component->name());
 }
 
 void Lifecycle::Sync(Component* c) {
@@ -120,17 +127,27 @@ void Lifecycle::RunStarts() {
     starts_.clear();
 }
 
-void Lifecycle::Walk(std::vector<Component*>& list, Hook hook, const char* hookName) {
-    // Components added during the walk have not started: they join from the next walk.
+template <Lifecycle::Hook hook>
+void Lifecycle::Walk(std::vector<Component*>& list, const char* hookName) {
+    // Components added during the walk have not started: they join from the next walk. The
+    // call is made here rather than through Call, so the loop pays no call of its own per
+    // component; the error report stays out of line.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
-        if (c->onEnabled_ && c->started_) Call(c, hook, hookName);
+        if (!(c->onEnabled_ && c->started_)) continue;
+        try {
+            (c->*hook)();
+        } catch (const std::exception& e) {
+            Failed(c, hookName, e.what());
+        } catch (...) {
+            Failed(c, hookName, nullptr);
+        }
     }
 }
 
-void Lifecycle::RunFixedUpdate() { Walk(fixedUpdaters_, &Component::FixedUpdate, "FixedUpdate"); }
-void Lifecycle::RunUpdate() { Walk(updaters_, &Component::Update, "Update"); }
-void Lifecycle::RunLateUpdate() { Walk(lateUpdaters_, &Component::LateUpdate, "LateUpdate"); }
+void Lifecycle::RunFixedUpdate() { Walk<&Component::FixedUpdate>(fixedUpdaters_, "FixedUpdate"); }
+void Lifecycle::RunUpdate() { Walk<&Component::Update>(updaters_, "Update"); }
+void Lifecycle::RunLateUpdate() { Walk<&Component::LateUpdate>(lateUpdaters_, "LateUpdate"); }
 
 void Lifecycle::Forget() {
     auto gone = [](const Component* c) { return c->destroyed_; };

@@ -46,7 +46,10 @@ public:
 private:
     using Hook = void (Component::*)();
     static void Call(Component* component, Hook hook, const char* hookName);
-    static void Walk(std::vector<Component*>& list, Hook hook, const char* hookName);
+    // The hook a template argument, so each walk makes a plain virtual call in its own loop.
+    template <Hook hook>
+    static void Walk(std::vector<Component*>& list, const char* hookName);
+    static void Failed(const Component* component, const char* hookName, const char* what);
     static void SetActiveInHierarchy(GameObject* object, bool active);
     static void EnableTree(GameObject* object);
     static void DisableTree(GameObject* object);

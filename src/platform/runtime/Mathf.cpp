@@ -83,19 +83,26 @@ Mathf::PerlinRow::PerlinRow(float y) : y_(y), finite_(std::isfinite(y)) {
 }
 
 float Mathf::PerlinRow::operator()(float x) const {
-    if (!std::isfinite(x) || !finite_) return 0.5f;
-    double fx = LatticeFloor(double(x));
-    int xi = LatticeCell(fx);
-    float tx = float(double(x) - fx);
-    if (xi != cell_) {
-        const auto& p = kPermutation;
-        const int hashes[4] = {p[p[xi] + yi_], p[p[xi + 1] + yi_], p[p[xi] + yi_ + 1], p[p[xi + 1] + yi_ + 1]};
-        for (int k = 0; k < 4; ++k) {
-            const GradientTerms& g = kGradients[hashes[k] & 7];
-            scale_[k] = g.scale, a_[k] = g.a, b_[k] = g.b;
+    // Most reads fall in the cell read last: an offset from its floor strictly inside (0, 1)
+    // means the same floor (the subtraction is exact), and NaN, infinities and zeros miss.
+    double offset = double(x) - cellFloor_;
+    if (!(offset > 0 && offset < 1)) {
+        if (!std::isfinite(x) || !finite_) return 0.5f;
+        double fx = LatticeFloor(double(x));
+        int xi = LatticeCell(fx);
+        offset = double(x) - fx;
+        if (xi != cell_) {
+            const auto& p = kPermutation;
+            const int hashes[4] = {p[p[xi] + yi_], p[p[xi + 1] + yi_], p[p[xi] + yi_ + 1], p[p[xi + 1] + yi_ + 1]};
+            for (int k = 0; k < 4; ++k) {
+                const GradientTerms& g = kGradients[hashes[k] & 7];
+                scale_[k] = g.scale, a_[k] = g.a, b_[k] = g.b;
+            }
+            cell_ = xi;
         }
-        cell_ = xi;
+        cellFloor_ = fx;
     }
+    float tx = float(offset);
     const Lanes dx = {tx, tx - 1, tx, tx - 1};
     const Lanes corner = scale_ * (a_ * dx + b_ * dy_);
     float u = Fade(tx);

@@ -135,6 +135,7 @@ public:
         bool finite_;
         Lanes dy_ = {0, 0, 0, 0};  // each corner's offset below the row
         mutable int cell_ = -1;    // the x cell whose corner gradients are kept
+        mutable double cellFloor_ = std::numeric_limits<double>::quiet_NaN();  // its lattice x
         // Each corner's gradient as scale * (dx * a + dy * b).
         mutable Lanes scale_ = {0, 0, 0, 0}, a_ = {0, 0, 0, 0}, b_ = {0, 0, 0, 0};
     };

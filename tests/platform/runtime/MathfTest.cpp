@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <utility>
 
@@ -200,6 +201,11 @@ TEST(Mathf, PerlinRowMatchesTheWholeFormulaBitForBit) {
             ASSERT_EQ(bits(row(x)), bits(reference(x, y))) << x << ", " << y;
             ASSERT_EQ(bits(Mathf::PerlinNoise(y, x)), bits(reference(y, x))) << y << ", " << x;
         }
+        // A kept cell, then what must not be taken for a read inside it.
+        const float inf = std::numeric_limits<float>::infinity();
+        const float kept[] = {0.5f, -0.0f, 0.25f, inf, 0.75f, std::nanf(""), 0.9f, 1, 0.999f, -1e-30f,
+                              0.1f, -inf, -3.5f, -3, -3.25f, -4, -2.0000002f, 7.5f, 8, 7.9999995f};
+        for (float x : kept) ASSERT_EQ(bits(row(x)), bits(reference(x, y))) << x << ", " << y;
         float x = near(random);
         for (int k = 0; k < 3000; ++k) {
             // Mostly small steps within a cell, now and then a jump to anywhere.
