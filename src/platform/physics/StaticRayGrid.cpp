@@ -381,13 +381,29 @@ StaticRayGrid::Footprint StaticRayGrid::Outline(const btVector3* at, float margi
 
 // Counting sort of the items into the cells their bounds cover, entry by entry, so a cell's
 // items of one object sit together, each such stretch one run.
+// An item whose ground-plan bounds are not finite (a broken mesh's vertex at infinity) would
+// stretch the grid without end: it is kept with the wide items every ray tries.
+bool StaticRayGrid::Binnable(const Item& item) {
+    return std::isfinite(item.low[0]) && std::isfinite(item.high[0]) && std::isfinite(item.low[2]) &&
+           std::isfinite(item.high[2]);
+}
+
 void StaticRayGrid::Bin() {
     if (items_.empty()) return;
-    float lowX = BT_LARGE_FLOAT, lowZ = BT_LARGE_FLOAT, highX = -BT_LARGE_FLOAT, highZ = -BT_LARGE_FLOAT;
-    for (const Item& item : items_) {
-        lowX = std::min(lowX, item.low[0]), highX = std::max(highX, item.high[0]);
-        lowZ = std::min(lowZ, item.low[2]), highZ = std::max(highZ, item.high[2]);
-    }
+    float lowX, lowZ, highX, highZ;
+    auto bound = [&](bool checked) {
+        lowX = lowZ = BT_LARGE_FLOAT, highX = highZ = -BT_LARGE_FLOAT;
+        for (const Item& item : items_) {
+            if (checked && !Binnable(item)) continue;
+            lowX = std::min(lowX, item.low[0]), highX = std::max(highX, item.high[0]);
+            lowZ = std::min(lowZ, item.low[2]), highZ = std::max(highZ, item.high[2]);
+        }
+    };
+    bound(false);
+    // Bounds at infinity show up in the union; only then is each item asked.
+    const bool checked = !(std::isfinite(lowX) && std::isfinite(highX) && std::isfinite(lowZ) && std::isfinite(highZ));
+    if (checked) bound(true);
+    if (lowX > highX) lowX = highX = lowZ = highZ = 0;  // nothing to bin: one cell
     originX_ = lowX, originZ_ = lowZ, cell_ = kCell;
     auto fit = [&] {
         columns_ = static_cast<int>(std::min(1e7f, (highX - lowX) / cell_)) + 1;
@@ -399,6 +415,10 @@ void StaticRayGrid::Bin() {
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         Span& span = spans[i];
+        if (checked && !Binnable(item)) {
+            span.c0 = -1;
+            continue;
+        }
         span.c0 = CellOf((item.low[0] - originX_) / cell_, columns_);
         span.c1 = CellOf((item.high[0] - originX_) / cell_, columns_);
         span.r0 = CellOf((item.low[2] - originZ_) / cell_, rows_);

@@ -192,6 +192,7 @@ private:
     struct Footprint;
     void AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin);
     static Footprint Outline(const btVector3* at, float margin);
+    static bool Binnable(const Item& item);
     void Bin();
     void Fill(const std::vector<Span, Unfilled<Span>>& spans);
     void GroupOutlines();
@@ -257,7 +258,7 @@ private:
         mutable std::uint32_t outlines;
     };
     static constexpr std::uint32_t kUngrouped = ~std::uint32_t{0};
-    // Four items' outlines side by side, lane j item j's: lines[k] its edge k's line (see
+    // Four items' outlines side by side, lane j item j's: a[k], b[k], c[k] its edge k's line (see
     // Footprint; its fourth line is always open). Lanes past a run's end are open.
     struct alignas(16) FourOutlines {
         float a[3][4], b[3][4], c[3][4];

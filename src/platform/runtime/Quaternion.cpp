@@ -172,6 +172,12 @@ float Quaternion::eulerAngleY() const { return YawDegrees(ReadRows(*this)); }
 
 float Quaternion::eulerAngleZ() const { return RollDegrees(ReadRows(*this)); }
 
+void Quaternion::eulerAnglesXY(float& x, float& y) const {
+    EulerRows rows = ReadRows(*this);
+    x = WrapRadians(std::asin(rows.sinPitch));
+    y = YawDegrees(rows);
+}
+
 void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     Quaternion q = normalized();
     double sine = std::sqrt(std::max(0.0, 1.0 - double(q.w) * q.w));

@@ -49,6 +49,8 @@ struct Quaternion {
     float eulerAngleY() const;
     /// eulerAngles().z alone (roll, degrees 0..360), bit for bit, with one atan2.
     float eulerAngleZ() const;
+    /// eulerAngles().x and .y together, bit for bit, the matrix terms they share read once.
+    void eulerAnglesXY(float& x, float& y) const;
     /// Unit-length copy (identity when all components are zero).
     inline Quaternion normalized() const;
     /// Makes this unit length.

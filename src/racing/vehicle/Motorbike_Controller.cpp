@@ -114,7 +114,7 @@ const Vector3& Motorbike_Controller::PitchAndHeading() const {
     if (!SameBits(pose, anglesOf_)) {
         anglesOf_ = pose;
         angles_.z = 0;
-        PoseAngles::PitchAndHeading(pose, angles_.x, angles_.y);
+        pose.eulerAnglesXY(angles_.x, angles_.y);
         rollRead_ = false;
     }
     return angles_;

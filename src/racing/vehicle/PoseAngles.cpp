@@ -1,8 +1,5 @@
 #include "racing/vehicle/PoseAngles.h"
 
-#include "platform/runtime/ArcTangent.h"
-
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,7 +8,6 @@ namespace Tarvik {
 namespace {
 // Euler's own constant and steps, in its order, so each rounding falls where it does.
 constexpr double kDeg2Rad = std::numbers::pi / 180.0;
-constexpr double kRad2Deg = 180.0 / std::numbers::pi;
 
 struct SinCos {
     float s, c;
@@ -23,28 +19,7 @@ SinCos HalfAngle(float degrees) {
     float radians = float(reduced * (kDeg2Rad / 2));
     return {std::sin(radians), std::cos(radians)};
 }
-// The read-back's wrap into 0..360, step for step.
-float WrapDegrees(double degrees) {
-    double wrapped = std::fabs(degrees) < 360 ? (degrees < 0 ? degrees + 360 : degrees + 0.0)
-                                              : degrees - std::floor(degrees / 360.0) * 360.0;
-    float result = float(wrapped);
-    return result >= 360.0f ? 0.0f : result;
-}
-
-float WrapRadians(double radians) { return WrapDegrees(radians * kRad2Deg); }
 }  // namespace
-
-void PoseAngles::PitchAndHeading(const Quaternion& pose, float& pitch, float& heading) {
-    double x = pose.x, y = pose.y, z = pose.z, w = pose.w;
-    double sinPitch = std::clamp(-(2 * (y * z - w * x)), -1.0, 1.0);
-    pitch = WrapRadians(std::asin(sinPitch));
-    if (std::abs(sinPitch) < 0.9999995) {
-        heading = ArcTangent::Through(2 * (x * z + w * y), 1 - 2 * (x * x + y * y), WrapRadians);
-        return;
-    }
-    // Straight up or down: heading and roll turn about one axis, all of it read as heading.
-    heading = ArcTangent::Through(-(2 * (x * z - w * y)), 1 - 2 * (y * y + z * z), WrapRadians);
-}
 
 Vector3 PoseAngles::TurnAboutUp(float degrees, const Vector3& v) {
     SinCos half = HalfAngle(degrees);

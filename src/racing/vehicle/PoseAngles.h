@@ -17,9 +17,6 @@ public:
     }
     /// Quaternion::Euler(pitch, heading, 0), degrees.
     static Quaternion Level(float pitch, float heading);
-    /// {pose.eulerAngleX(), pose.eulerAngleY()}: pitch and heading in degrees (0..360), the
-    /// matrix terms they share read once.
-    static void PitchAndHeading(const Quaternion& pose, float& pitch, float& heading);
     /// Quaternion::AngleAxis(degrees, Vector3::up()) * v, with the turn's zero terms kept (their
     /// signs of zero reach the result) but no general axis or vector lanes to set up.
     static Vector3 TurnAboutUp(float degrees, const Vector3& v);

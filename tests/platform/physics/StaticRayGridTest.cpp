@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -461,4 +462,35 @@ TEST(StaticRayGrid, RebuiltGridsTryTheNewOutlines) {
     ground.world.updateAabbs();
     grid.Build({&ground.object});
     EXPECT_GT(compare("moved"), 1500);
+}
+
+// A broken mesh with a vertex at infinity must not stretch the grid without end. Bullet's own
+// bounds for that mesh hold a NaN, so its broadphase offers it no ray; the grid is still built
+// and finds what Bullet finds on the sound ground under it.
+TEST(StaticRayGrid, AVertexAtInfinityNeitherHangsTheBuildNorHidesTheGround) {
+    const btScalar inf = std::numeric_limits<btScalar>::infinity();
+    std::vector<btScalar> points = {0, 0.5f, 0, 0, 0.5f, 9, 9, 0.5f, 0, 5, 0.4f, 5, inf, 0.4f, 5, 5, 0.4f, 7};
+    std::vector<int> indices = {0, 1, 2, 3, 4, 5};
+    btTriangleIndexVertexArray array;
+    array.addIndexedMesh(IndexedPart(points.data(), 6, indices.data(), 2), PHY_INTEGER);
+    btBvhTriangleMeshShape shape(&array, true, false);  // no tree: Bullet's would be built on the NaN
+    btCollisionObject broken;
+    broken.setCollisionShape(&shape);
+    BumpyGround ground;
+    StaticRayGrid grid;
+    grid.Build({&broken, &ground.object});
+    int hits = 0;
+    for (float x = 0.25f; x < 9; x += 0.5f)
+        for (float z = 0.25f; z < 9; z += 0.5f) {
+            const btVector3 from(x, 0.6f, z), to(x, -0.6f, z);
+            btCollisionWorld::ClosestRayResultCallback bullet(from, to), ours(from, to);
+            ground.world.rayTest(from, to, bullet);
+            grid.RayTest(from, to, ours);
+            ASSERT_EQ(ours.hasHit(), bullet.hasHit()) << x << ", " << z;
+            if (!bullet.hasHit()) continue;
+            ++hits;
+            EXPECT_EQ(ours.m_collisionObject, &ground.object) << x << ", " << z;
+            EXPECT_TRUE(SameBits(ours.m_closestHitFraction, bullet.m_closestHitFraction)) << x << ", " << z;
+        }
+    EXPECT_GT(hits, 300);
 }

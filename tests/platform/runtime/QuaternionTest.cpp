@@ -91,6 +91,10 @@ TEST(Quaternion, SingleEulerAnglesMatchTheFullReadBackExactly) {
             << q.x << " " << q.y << " " << q.z << " " << q.w;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(q.eulerAngleZ()), std::bit_cast<std::uint32_t>(all.z))
             << q.x << " " << q.y << " " << q.z << " " << q.w;
+        float x = -1, y = -1;
+        q.eulerAnglesXY(x, y);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(all.x));
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(y), std::bit_cast<std::uint32_t>(all.y));
     }
 }
 

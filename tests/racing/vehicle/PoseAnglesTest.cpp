@@ -64,16 +64,6 @@ TEST(PoseAngles, YawInBodyIsTheConjugateTurnsUpPartToTheBit) {
     EXPECT_EQ(differing, 0);
 }
 
-TEST(PoseAngles, PitchAndHeadingAreTheReadBacksToTheBit) {
-    int differing = 0;
-    for (const Quaternion& q : Rotations()) {
-        float pitch = -1, heading = -1;
-        Tarvik::PoseAngles::PitchAndHeading(q, pitch, heading);
-        if (!SameBits(pitch, q.eulerAngleX()) || !SameBits(heading, q.eulerAngleY())) ++differing;
-    }
-    EXPECT_EQ(differing, 0);
-}
-
 TEST(PoseAngles, TurnAboutUpIsTheGeneralTurnToTheBit) {
     std::mt19937 random(13);
     std::uniform_real_distribution<float> spread(-40, 40), small(-10, 10);
