@@ -1,7 +1,6 @@
 #include "platform/physics/CollisionDispatcher.h"
 
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -160,7 +159,8 @@ void CollisionDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& di
 void CollisionDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                                     btDispatcher* dispatcher) {
     touches_.clear();
-    ++passes_;
+    std::swap(lastSkips_, skips_);
+    skips_.clear();
     // Bullet's hashed cache walks its array in order when it need not sort it, and our near
     // callback never asks it to drop a pair on the way.
     if (!walkPairs_ || info.m_deterministicOverlappingPairs || getNearCallback() != &CollisionDispatcher::Near ||
@@ -242,7 +242,7 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
     // A compound against anything but a compound is Bullet's compound algorithm.
     auto& algorithm = static_cast<btCompoundCollisionAlgorithm&>(*pair.m_algorithm);
     btScalar reach;
-    if (!EmptyManifolds(algorithm, *body, *mesh, reach)) return false;
+    if (!EmptyManifolds(pair, algorithm, *mesh, reach)) return false;
     const btVector3 grow(reach, reach, reach);
     const Inside inside = ClearInside(algorithm, *body, *mesh, grow);
     if (inside != Inside::Clear) {
@@ -260,22 +260,23 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
         }
     }
     ++skipped_;
-    RememberSkip(algorithm, *body, reach);
+    RememberSkip(pair, algorithm, reach);
     return true;
 }
 
 // Whether no manifold of the pair holds a point; `reach` gets how near a triangle may come
 // before Bullet's pass could add one (m). Only Bullet's pass over the pair changes its
 // manifolds, so a pair skipped in the pass before has them as they were then.
-bool CollisionDispatcher::EmptyManifolds(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+bool CollisionDispatcher::EmptyManifolds(const btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm,
                                          const btCollisionObject& mesh, btScalar& reach) {
-    if (rememberSkips_)
-        for (const Rigidbody::SkippedPair& skip : static_cast<const Rigidbody*>(body.getUserPointer())->skippedPairs_)
-            if (skip.algorithm == &algorithm && skip.pass == passes_ - 1) {
-                reach = skip.reach;
-                ++rememberedSkips_;
-                return true;
-            }
+    // The pair keeps where its skip went in the last pass's table; a stale or foreign number
+    // finds another algorithm there.
+    const int at = pair.m_internalTmpValue - 1;
+    if (rememberSkips_ && at >= 0 && at < static_cast<int>(lastSkips_.size()) && lastSkips_[at].algorithm == &algorithm) {
+        reach = lastSkips_[at].reach;
+        ++rememberedSkips_;
+        return true;
+    }
     manifolds_.resize(0);
     const_cast<btCompoundCollisionAlgorithm&>(algorithm).getAllContactManifolds(manifolds_);
     reach = 0;
@@ -287,19 +288,11 @@ bool CollisionDispatcher::EmptyManifolds(const btCompoundCollisionAlgorithm& alg
     return true;
 }
 
-// Keeps the pair's skip in the slot it had, or the one skipped longest ago.
-void CollisionDispatcher::RememberSkip(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+// Every skipped pair of the pass gets a place in its table, since a body meets many meshes.
+void CollisionDispatcher::RememberSkip(btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm,
                                        btScalar reach) {
-    auto& skips = static_cast<Rigidbody*>(body.getUserPointer())->skippedPairs_;
-    Rigidbody::SkippedPair* slot = &skips[0];
-    for (Rigidbody::SkippedPair& skip : skips) {
-        if (skip.algorithm == &algorithm) {
-            slot = &skip;
-            break;
-        }
-        if (skip.pass < slot->pass) slot = &skip;
-    }
-    *slot = {&algorithm, passes_, reach};
+    skips_.push_back({&algorithm, reach});
+    pair.m_internalTmpValue = static_cast<int>(skips_.size());
 }
 
 // The children's bounds lie in the body's broadphase bounds, set from the compound's this step.

@@ -76,9 +76,9 @@ public:
 private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool Skips(btBroadphasePair& pair, const btDispatcherInfo& info);
-    bool EmptyManifolds(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body,
+    bool EmptyManifolds(const btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm,
                         const btCollisionObject& mesh, btScalar& reach);
-    void RememberSkip(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& body, btScalar reach);
+    void RememberSkip(btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm, btScalar reach);
     /// What ClearInside knows of a body–mesh pair: nothing, every child's algorithm kept by
     /// Bullet's pass, or that and the broadphase box (widened) in a box remembered clear.
     enum class Inside { Unknown, Settled, Clear };
@@ -94,7 +94,12 @@ private:
     std::vector<TriggerTouch> touches_;
     long long skipped_ = 0;
     long long rememberedSkips_ = 0;
-    long long passes_ = 0;
+    // A body–mesh pair skipped, and how near a triangle could come then (m).
+    struct Skip {
+        const btCollisionAlgorithm* algorithm;
+        btScalar reach;
+    };
+    std::vector<Skip> skips_, lastSkips_;  // this pass's and the last one's
     bool rememberSkips_ = true;
     long long triggersAnswered_ = 0;
     bool shortcut_ = true;

@@ -164,3 +164,26 @@ TEST_F(MeshShortcutTest, SkimmingBodyMeetsTheHillsAsBulletDoes) {
     ASSERT_FALSE(fast.enters.empty());
     EXPECT_NE(fast.enters.front().find("Skimmer hits Hills"), std::string::npos) << fast.enters.front();
 }
+
+// A body among more meshes than a body keeps few of: each pair takes its own skip of the pass
+// before, and the steps stay Bullet's.
+TEST_F(MeshShortcutTest, BodyAmongManyMeshesRemembersEachPairsSkip) {
+    auto run = [this](bool fast) {
+        StaticState::ResetAll();
+        PhysicsWorld::Instance().setFastContacts(fast);
+        for (int i = 0; i < 5; ++i) MakeHills(20.0f + 2 * i);
+        Rigidbody* glider = MakeBox({0, 6, -10}, 2, {1, 1, 2}, "Glider");
+        glider->setUseGravity(false);
+        glider->setVelocity({0, -0.5f, 2});
+        Outcome out;
+        out.poses = PosesOverSteps({glider}, 60);
+        out.skipped = PhysicsWorld::Instance().skippedPairs();
+        out.remembered = PhysicsWorld::Instance().rememberedSkips();
+        return out;
+    };
+    Outcome bullet = run(false);
+    Outcome fast = run(true);
+    EXPECT_GE(fast.skipped, 5 * 50);
+    EXPECT_GE(fast.remembered, fast.skipped - 5 * 2);  // all but each pair's first skip or so
+    EXPECT_EQ(fast.poses, bullet.poses);
+}
