@@ -242,7 +242,7 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
     // A compound against anything but a compound is Bullet's compound algorithm.
     auto& algorithm = static_cast<btCompoundCollisionAlgorithm&>(*pair.m_algorithm);
     btScalar reach;
-    if (!EmptyManifolds(pair, algorithm, *mesh, reach)) return false;
+    if (!Remembered(pair, algorithm, reach) && !EmptyManifolds(algorithm, *mesh, reach)) return false;
     const btVector3 grow(reach, reach, reach);
     const Inside inside = ClearInside(algorithm, *body, *mesh, grow);
     if (inside != Inside::Clear) {
@@ -264,19 +264,23 @@ bool CollisionDispatcher::Skips(btBroadphasePair& pair, const btDispatcherInfo& 
     return true;
 }
 
-// Whether no manifold of the pair holds a point; `reach` gets how near a triangle may come
-// before Bullet's pass could add one (m). Only Bullet's pass over the pair changes its
-// manifolds, so a pair skipped in the pass before has them as they were then.
-bool CollisionDispatcher::EmptyManifolds(const btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm,
-                                         const btCollisionObject& mesh, btScalar& reach) {
-    // The pair keeps where its skip went in the last pass's table; a stale or foreign number
-    // finds another algorithm there.
+// Whether the pair was skipped in the pass before, and then with what `reach` (m). Only
+// Bullet's pass over a pair changes its manifolds, so they are as they were then, empty. The
+// pair keeps where its skip went in that pass's table; a stale number finds another algorithm.
+bool CollisionDispatcher::Remembered(const btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm,
+                                     btScalar& reach) {
     const int at = pair.m_internalTmpValue - 1;
-    if (rememberSkips_ && at >= 0 && at < static_cast<int>(lastSkips_.size()) && lastSkips_[at].algorithm == &algorithm) {
-        reach = lastSkips_[at].reach;
-        ++rememberedSkips_;
-        return true;
-    }
+    if (!rememberSkips_ || at < 0 || at >= static_cast<int>(lastSkips_.size()) || lastSkips_[at].algorithm != &algorithm)
+        return false;
+    reach = lastSkips_[at].reach;
+    ++rememberedSkips_;
+    return true;
+}
+
+// Whether no manifold of the pair holds a point; `reach` gets how near a triangle may come
+// before Bullet's pass could add one (m).
+bool CollisionDispatcher::EmptyManifolds(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& mesh,
+                                         btScalar& reach) {
     manifolds_.resize(0);
     const_cast<btCompoundCollisionAlgorithm&>(algorithm).getAllContactManifolds(manifolds_);
     reach = 0;

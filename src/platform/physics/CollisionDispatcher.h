@@ -76,8 +76,8 @@ public:
 private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     bool Skips(btBroadphasePair& pair, const btDispatcherInfo& info);
-    bool EmptyManifolds(const btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm,
-                        const btCollisionObject& mesh, btScalar& reach);
+    bool Remembered(const btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm, btScalar& reach);
+    bool EmptyManifolds(const btCompoundCollisionAlgorithm& algorithm, const btCollisionObject& mesh, btScalar& reach);
     void RememberSkip(btBroadphasePair& pair, const btCompoundCollisionAlgorithm& algorithm, btScalar reach);
     /// What ClearInside knows of a body–mesh pair: nothing, every child's algorithm kept by
     /// Bullet's pass, or that and the broadphase box (widened) in a box remembered clear.
