@@ -117,15 +117,6 @@ private:
     };
     std::array<MeshClear, 6> meshClears_{};
     unsigned meshClearNext_ = 0;  // the slot a mesh without one takes next
-    // Body–mesh pairs the dispatcher skipped, each with the pass it did so in and how near a
-    // triangle could come then (m): while no pass of Bullet's ran on a pair, its manifolds
-    // stay as they were, empty.
-    struct SkippedPair {
-        const void* algorithm = nullptr;
-        long long pass = -1;
-        float reach = 0;
-    };
-    std::array<SkippedPair, 2> skippedPairs_{};
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
