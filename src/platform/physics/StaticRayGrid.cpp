@@ -458,54 +458,63 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
     };
     const size_t count = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     std::vector<Cell> cells(count + 1);
-    auto eachCell = [&](const Span& span, auto&& visit) {
-        for (int r = span.r0; r <= span.r1; ++r) {
-            Cell* row = &cells[static_cast<size_t>(r) * static_cast<size_t>(columns_)];
-            for (int c = span.c0; c <= span.c1; ++c) visit(row[c]);
-        }
+    // Plain pointers and a copy of each item: stores into the grid cannot then make the
+    // compiler read the item or the arrays' places again on every cell.
+    Cell* const grid = cells.data();
+    const size_t columns = static_cast<size_t>(columns_);
+    auto eachCell = [grid, columns](const Span& span, auto&& visit) {
+        Cell* row = grid + static_cast<size_t>(span.r0) * columns;
+        for (int r = span.r0; r <= span.r1; ++r, row += columns)
+            for (Cell *cell = row + span.c0, *end = row + span.c1; cell <= end; ++cell) visit(*cell);
     };
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (spans[i].c0 < 0) continue;
-        const std::uint32_t tag = items_[i].entry + 1u;
-        eachCell(spans[i], [&](Cell& cell) {
+    const Item* const items = items_.data();
+    const size_t itemCount = items_.size();
+    for (size_t i = 0; i < itemCount; ++i) {
+        const Span span = spans[i];
+        if (span.c0 < 0) continue;
+        const std::uint32_t tag = items[i].entry + 1u;
+        eachCell(span, [tag](Cell& cell) {
             ++cell.items;
             if (cell.last != tag) cell.last = tag, ++cell.runs;
         });
     }
     cellStart_.resize(count + 1);
-    std::uint32_t items = 0, runs = 0;
+    std::uint32_t placed = 0, runCount = 0;
     for (size_t i = 0; i <= count; ++i) {
-        Cell& cell = cells[i];
-        cellStart_[i] = runs;
-        const std::uint32_t itemCount = cell.items, runCount = cell.runs;
-        cell = {items, runs, 0};
-        items += itemCount, runs += runCount;
+        Cell& cell = grid[i];
+        cellStart_[i] = runCount;
+        const std::uint32_t here = cell.items, hereRuns = cell.runs;
+        cell = {placed, runCount, 0};
+        placed += here, runCount += hereRuns;
     }
-    cellItems_.resize(items);
-    runs_.resize(runs);
+    cellItems_.resize(placed);
+    runs_.resize(runCount);
     const bool listed = entries_.size() <= kListedEntries;
     if (listed) cellEntries_.assign(count, 0);
     // Beside `cells`, so a cell's place there is its place here, found without a division.
-    std::uint64_t* entryBits = cellEntries_.data();
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
-        if (spans[i].c0 < 0) {
+    std::uint64_t* const entryBits = cellEntries_.data();
+    Item* const out = cellItems_.data();
+    Run* const runs = runs_.data();
+    for (size_t i = 0; i < itemCount; ++i) {
+        const Item item = items[i];
+        const Span span = spans[i];
+        if (span.c0 < 0) {
             wide_.push_back(item);
             continue;
         }
         const std::uint32_t tag = item.entry + 1u;
         const std::uint64_t bit = listed ? std::uint64_t{1} << item.entry : 0;
-        eachCell(spans[i], [&](Cell& cell) {
+        eachCell(span, [&](Cell& cell) {
             const std::uint32_t k = cell.items++;
-            cellItems_[k] = item;
+            out[k] = item;
             if (cell.last != tag) {
                 cell.last = tag;
-                if (listed) entryBits[&cell - cells.data()] |= bit;
-                runs_[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
-                                      {item.high[0], item.high[1], item.high[2]}, kUngrouped};
+                if (listed) entryBits[&cell - grid] |= bit;
+                runs[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
+                                     {item.high[0], item.high[1], item.high[2]}, kUngrouped};
                 return;
             }
-            Run& run = runs_[cell.runs - 1];
+            Run& run = runs[cell.runs - 1];
             ++run.last;
             Widen(run, item);
         });
