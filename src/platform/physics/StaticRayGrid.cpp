@@ -110,6 +110,29 @@ bool Finite(const btVector3* corners) {
     return std::isfinite(sum);
 }
 
+// Each axis's least and greatest of the three corners, as std::min and std::max from
+// +-BT_LARGE_FLOAT would pick them (the same operands in the same order, NaN included).
+void Bounds(const btVector3* at, btVector3& low, btVector3& high) {
+#if defined(__SSE2__)
+    __m128 least = _mm_set1_ps(BT_LARGE_FLOAT), most = _mm_set1_ps(-BT_LARGE_FLOAT);
+    for (int j = 0; j < 3; ++j) {
+        const __m128 corner = _mm_loadu_ps(&at[j].x());
+        least = _mm_min_ps(corner, least);
+        most = _mm_max_ps(corner, most);
+    }
+    alignas(16) float lows[4], highs[4];
+    _mm_store_ps(lows, least);
+    _mm_store_ps(highs, most);
+    low.setValue(lows[0], lows[1], lows[2]);
+    high.setValue(highs[0], highs[1], highs[2]);
+#else
+    for (int a = 0; a < 3; ++a) {
+        low[a] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
+        high[a] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
+    }
+#endif
+}
+
 // How many items a shape makes at most: one per triangle of a mesh, else one.
 size_t ItemsOf(const btCollisionShape& shape) {
     if (shape.getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return 1;
@@ -309,36 +332,35 @@ void StaticRayGrid::AddObject(int index) {
         low.setMin(leafLow);
         high.setMax(leafHigh);
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - kMargin, item.high[a] = high[a] + kMargin;
-        return AddItem(item, nullptr, nullptr, 0);
+        return AddItem(item, nullptr, nullptr, 0, false);
     }
     // Most meshes sit unmoved at the origin, where the frame's sums give back each finite
     // corner (a zero's sign aside, which the bounds lose).
     const bool unmoved = frame.getOrigin() == btVector3(0, 0, 0) && frame.getBasis() == btMatrix3x3::getIdentity();
     auto add = [&](const btVector3* corners, int, int index) {
         btVector3 at[3];
-        if (unmoved && Finite(corners)) {
+        const bool kept = unmoved && Finite(corners);
+        if (kept) {
             for (int j = 0; j < 3; ++j) at[j] = corners[j];
         } else {
             for (int j = 0; j < 3; ++j) at[j] = frame * corners[j];
         }
         // What setMin / setMax from +-BT_LARGE_FLOAT give, without their branches.
         btVector3 low, high;
-        for (int a = 0; a < 3; ++a) {
-            low[a] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
-            high[a] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
-        }
+        Bounds(at, low, high);
         float margin = kMargin + kEdgeMargin * (high - low).length();
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - margin, item.high[a] = high[a] + margin;
         item.triangle = index;
-        AddItem(item, corners, at, margin);
+        AddItem(item, corners, at, margin, kept);
     };
     MeshBvh::EachTriangle(*static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface(), add);
 }
 
-void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin) {
+void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin,
+                            bool finite) {
     items_.push_back(item);
     items_.back().id = static_cast<std::uint32_t>(items_.size() - 1);
-    footprints_.push_back(Outline(world, margin));
+    footprints_.push_back(Outline(world, margin, finite));
     if (!triangle) {
         triangles_.push_back(Triangle{});
         return;
@@ -354,14 +376,15 @@ void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle, const b
     sums.unit.normalize();
 }
 
-// The footprint of the world triangle `at` (null for none: it passes everything), each line
+// The footprint of the world triangle `at` (null for none: it passes everything; `finite`
+// when its corners are known to be, so they need not be looked at again), each line
 // moved out by `margin` (m), as far as a hit may lie outside the triangle. A line is left open
 // where the outline seen from above has no inside to tell it by (an edge or the whole seen
 // end on); worked in double, so the lines are as true as floats can hold them.
-StaticRayGrid::Footprint StaticRayGrid::Outline(const btVector3* at, float margin) {
+StaticRayGrid::Footprint StaticRayGrid::Outline(const btVector3* at, float margin, bool finite) {
     Footprint outline;
     for (int k = 0; k < 4; ++k) outline.a[k] = outline.b[k] = 0, outline.c[k] = kOpenLine;
-    if (!at || !Finite(at)) return outline;
+    if (!at || !(finite || Finite(at))) return outline;
     double x[3], z[3];
     for (int k = 0; k < 3; ++k) x[k] = at[k].x(), z[k] = at[k].z();
     const double area = (x[1] - x[0]) * (z[2] - z[0]) - (z[1] - z[0]) * (x[2] - x[0]);  // twice, signed
