@@ -110,6 +110,29 @@ bool Finite(const btVector3* corners) {
     return std::isfinite(sum);
 }
 
+// Each axis's least and greatest of the three corners, as std::min and std::max from
+// +-BT_LARGE_FLOAT would pick them (the same operands in the same order, NaN included).
+void Bounds(const btVector3* at, btVector3& low, btVector3& high) {
+#if defined(__SSE2__)
+    __m128 least = _mm_set1_ps(BT_LARGE_FLOAT), most = _mm_set1_ps(-BT_LARGE_FLOAT);
+    for (int j = 0; j < 3; ++j) {
+        const __m128 corner = _mm_loadu_ps(&at[j].x());
+        least = _mm_min_ps(corner, least);
+        most = _mm_max_ps(corner, most);
+    }
+    alignas(16) float lows[4], highs[4];
+    _mm_store_ps(lows, least);
+    _mm_store_ps(highs, most);
+    low.setValue(lows[0], lows[1], lows[2]);
+    high.setValue(highs[0], highs[1], highs[2]);
+#else
+    for (int a = 0; a < 3; ++a) {
+        low[a] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
+        high[a] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
+    }
+#endif
+}
+
 // How many items a shape makes at most: one per triangle of a mesh, else one.
 size_t ItemsOf(const btCollisionShape& shape) {
     if (shape.getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return 1;
@@ -309,36 +332,35 @@ void StaticRayGrid::AddObject(int index) {
         low.setMin(leafLow);
         high.setMax(leafHigh);
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - kMargin, item.high[a] = high[a] + kMargin;
-        return AddItem(item, nullptr, nullptr, 0);
+        return AddItem(item, nullptr, nullptr, 0, false);
     }
     // Most meshes sit unmoved at the origin, where the frame's sums give back each finite
     // corner (a zero's sign aside, which the bounds lose).
     const bool unmoved = frame.getOrigin() == btVector3(0, 0, 0) && frame.getBasis() == btMatrix3x3::getIdentity();
     auto add = [&](const btVector3* corners, int, int index) {
         btVector3 at[3];
-        if (unmoved && Finite(corners)) {
+        const bool kept = unmoved && Finite(corners);
+        if (kept) {
             for (int j = 0; j < 3; ++j) at[j] = corners[j];
         } else {
             for (int j = 0; j < 3; ++j) at[j] = frame * corners[j];
         }
         // What setMin / setMax from +-BT_LARGE_FLOAT give, without their branches.
         btVector3 low, high;
-        for (int a = 0; a < 3; ++a) {
-            low[a] = std::min(std::min(std::min(btScalar(BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
-            high[a] = std::max(std::max(std::max(btScalar(-BT_LARGE_FLOAT), at[0][a]), at[1][a]), at[2][a]);
-        }
+        Bounds(at, low, high);
         float margin = kMargin + kEdgeMargin * (high - low).length();
         for (int a = 0; a < 3; ++a) item.low[a] = low[a] - margin, item.high[a] = high[a] + margin;
         item.triangle = index;
-        AddItem(item, corners, at, margin);
+        AddItem(item, corners, at, margin, kept);
     };
     MeshBvh::EachTriangle(*static_cast<const btTriangleMeshShape*>(shape)->getMeshInterface(), add);
 }
 
-void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin) {
+void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin,
+                            bool finite) {
     items_.push_back(item);
     items_.back().id = static_cast<std::uint32_t>(items_.size() - 1);
-    footprints_.push_back(Outline(world, margin));
+    footprints_.push_back(Outline(world, margin, finite));
     if (!triangle) {
         triangles_.push_back(Triangle{});
         return;
@@ -354,14 +376,15 @@ void StaticRayGrid::AddItem(const Item& item, const btVector3* triangle, const b
     sums.unit.normalize();
 }
 
-// The footprint of the world triangle `at` (null for none: it passes everything), each line
+// The footprint of the world triangle `at` (null for none: it passes everything; `finite`
+// when its corners are known to be, so they need not be looked at again), each line
 // moved out by `margin` (m), as far as a hit may lie outside the triangle. A line is left open
 // where the outline seen from above has no inside to tell it by (an edge or the whole seen
 // end on); worked in double, so the lines are as true as floats can hold them.
-StaticRayGrid::Footprint StaticRayGrid::Outline(const btVector3* at, float margin) {
+StaticRayGrid::Footprint StaticRayGrid::Outline(const btVector3* at, float margin, bool finite) {
     Footprint outline;
     for (int k = 0; k < 4; ++k) outline.a[k] = outline.b[k] = 0, outline.c[k] = kOpenLine;
-    if (!at || !Finite(at)) return outline;
+    if (!at || !(finite || Finite(at))) return outline;
     double x[3], z[3];
     for (int k = 0; k < 3; ++k) x[k] = at[k].x(), z[k] = at[k].z();
     const double area = (x[1] - x[0]) * (z[2] - z[0]) - (z[1] - z[0]) * (x[2] - x[0]);  // twice, signed
@@ -458,54 +481,63 @@ void StaticRayGrid::Fill(const std::vector<Span, Unfilled<Span>>& spans) {
     };
     const size_t count = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     std::vector<Cell> cells(count + 1);
-    auto eachCell = [&](const Span& span, auto&& visit) {
-        for (int r = span.r0; r <= span.r1; ++r) {
-            Cell* row = &cells[static_cast<size_t>(r) * static_cast<size_t>(columns_)];
-            for (int c = span.c0; c <= span.c1; ++c) visit(row[c]);
-        }
+    // Plain pointers and a copy of each item: stores into the grid cannot then make the
+    // compiler read the item or the arrays' places again on every cell.
+    Cell* const grid = cells.data();
+    const size_t columns = static_cast<size_t>(columns_);
+    auto eachCell = [grid, columns](const Span& span, auto&& visit) {
+        Cell* row = grid + static_cast<size_t>(span.r0) * columns;
+        for (int r = span.r0; r <= span.r1; ++r, row += columns)
+            for (Cell *cell = row + span.c0, *end = row + span.c1; cell <= end; ++cell) visit(*cell);
     };
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (spans[i].c0 < 0) continue;
-        const std::uint32_t tag = items_[i].entry + 1u;
-        eachCell(spans[i], [&](Cell& cell) {
+    const Item* const items = items_.data();
+    const size_t itemCount = items_.size();
+    for (size_t i = 0; i < itemCount; ++i) {
+        const Span span = spans[i];
+        if (span.c0 < 0) continue;
+        const std::uint32_t tag = items[i].entry + 1u;
+        eachCell(span, [tag](Cell& cell) {
             ++cell.items;
             if (cell.last != tag) cell.last = tag, ++cell.runs;
         });
     }
     cellStart_.resize(count + 1);
-    std::uint32_t items = 0, runs = 0;
+    std::uint32_t placed = 0, runCount = 0;
     for (size_t i = 0; i <= count; ++i) {
-        Cell& cell = cells[i];
-        cellStart_[i] = runs;
-        const std::uint32_t itemCount = cell.items, runCount = cell.runs;
-        cell = {items, runs, 0};
-        items += itemCount, runs += runCount;
+        Cell& cell = grid[i];
+        cellStart_[i] = runCount;
+        const std::uint32_t here = cell.items, hereRuns = cell.runs;
+        cell = {placed, runCount, 0};
+        placed += here, runCount += hereRuns;
     }
-    cellItems_.resize(items);
-    runs_.resize(runs);
+    cellItems_.resize(placed);
+    runs_.resize(runCount);
     const bool listed = entries_.size() <= kListedEntries;
     if (listed) cellEntries_.assign(count, 0);
     // Beside `cells`, so a cell's place there is its place here, found without a division.
-    std::uint64_t* entryBits = cellEntries_.data();
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
-        if (spans[i].c0 < 0) {
+    std::uint64_t* const entryBits = cellEntries_.data();
+    Item* const out = cellItems_.data();
+    Run* const runs = runs_.data();
+    for (size_t i = 0; i < itemCount; ++i) {
+        const Item item = items[i];
+        const Span span = spans[i];
+        if (span.c0 < 0) {
             wide_.push_back(item);
             continue;
         }
         const std::uint32_t tag = item.entry + 1u;
         const std::uint64_t bit = listed ? std::uint64_t{1} << item.entry : 0;
-        eachCell(spans[i], [&](Cell& cell) {
+        eachCell(span, [&](Cell& cell) {
             const std::uint32_t k = cell.items++;
-            cellItems_[k] = item;
+            out[k] = item;
             if (cell.last != tag) {
                 cell.last = tag;
-                if (listed) entryBits[&cell - cells.data()] |= bit;
-                runs_[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
-                                      {item.high[0], item.high[1], item.high[2]}, kUngrouped};
+                if (listed) entryBits[&cell - grid] |= bit;
+                runs[cell.runs++] = {item.entry, item.trigger, k, k + 1, {item.low[0], item.low[1], item.low[2]},
+                                     {item.high[0], item.high[1], item.high[2]}, kUngrouped};
                 return;
             }
-            Run& run = runs_[cell.runs - 1];
+            Run& run = runs[cell.runs - 1];
             ++run.last;
             Widen(run, item);
         });

@@ -190,8 +190,8 @@ private:
 
     void AddObject(int entry);
     struct Footprint;
-    void AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin);
-    static Footprint Outline(const btVector3* at, float margin);
+    void AddItem(const Item& item, const btVector3* triangle, const btVector3* world, float margin, bool finite);
+    static Footprint Outline(const btVector3* at, float margin, bool finite);
     static bool Binnable(const Item& item);
     void Bin();
     void Fill(const std::vector<Span, Unfilled<Span>>& spans);

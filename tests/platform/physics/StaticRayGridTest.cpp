@@ -494,3 +494,30 @@ TEST(StaticRayGrid, AVertexAtInfinityNeitherHangsTheBuildNorHidesTheGround) {
         }
     EXPECT_GT(hits, 300);
 }
+
+// A corner that is not a number drops out of its triangle's bounds, wherever it stands: the
+// triangle is still found near its other two corners, and nowhere else.
+TEST(StaticRayGrid, ACornerNotANumberLeavesTheOtherCornersBounds) {
+    const btScalar nan = std::numeric_limits<btScalar>::quiet_NaN();
+    for (int bad = 0; bad < 3; ++bad) {
+        std::vector<btScalar> points = {1, 0, 1, 3, 0.5f, 2, 2, 1, 3};
+        for (int a = 0; a < 3; ++a) points[static_cast<size_t>(bad * 3 + a)] = nan;
+        std::vector<int> indices = {0, 1, 2};
+        btTriangleIndexVertexArray array;
+        array.addIndexedMesh(IndexedPart(points.data(), 3, indices.data(), 1), PHY_INTEGER);
+        btBvhTriangleMeshShape shape(&array, true, false);
+        btCollisionObject object;
+        object.setCollisionShape(&shape);
+        StaticRayGrid grid;
+        grid.Build({&object});
+        const btVector3 tiny(0.01f, 0.01f, 0.01f);
+        for (int k = 0; k < 3; ++k) {
+            const btVector3 corner(points[static_cast<size_t>(k * 3)], points[static_cast<size_t>(k * 3 + 1)],
+                                   points[static_cast<size_t>(k * 3 + 2)]);
+            if (k == bad) continue;
+            EXPECT_TRUE(grid.MayOverlap(0, corner - tiny, corner + tiny)) << bad << ", " << k;
+        }
+        EXPECT_FALSE(grid.MayOverlap(0, btVector3(6, -1, 6), btVector3(7, 2, 7))) << bad;
+        EXPECT_FALSE(grid.MayOverlap(0, btVector3(0, 3, 0), btVector3(4, 4, 4))) << bad;  // above every corner
+    }
+}
