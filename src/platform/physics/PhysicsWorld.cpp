@@ -455,11 +455,14 @@ bool PhysicsWorld::GridClearAhead(Rigidbody& body, const btVector3& from, const 
                                   const btVector3& low, const btVector3& high) {
     if (!fastStep_) return false;
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
+    if (body.clearVersion_ == gridVersion_ &&
+        Inside(low - slack, high + slack, ToBullet(body.clearLow_), ToBullet(body.clearHigh_))) {
+        ++clearSweeps_;
+        return true;
+    }
     SweepCorridor& corridor = CorridorOf(body);
     const bool boxFirst = corridor.boxFirst;
-    const bool clear = (body.clearVersion_ == gridVersion_ &&
-                        Inside(low - slack, high + slack, ToBullet(body.clearLow_), ToBullet(body.clearHigh_))) ||
-                       CorridorClear(corridor, from, to, widen) || (!boxFirst && NewCorridor(corridor, from, to, widen)) ||
+    const bool clear = CorridorClear(corridor, from, to, widen) || (!boxFirst && NewCorridor(corridor, from, to, widen)) ||
                        (corridor.boxFirst = BoxAhead(body, from, to, widen, low, high)) ||
                        (boxFirst && NewCorridor(corridor, from, to, widen));
     if (clear) ++clearSweeps_;
