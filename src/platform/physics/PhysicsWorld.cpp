@@ -21,6 +21,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -44,6 +45,10 @@ constexpr float kClearSteps = 6.0f;
 constexpr float kClearAside = 0.3f;
 constexpr float kClearAbove = 0.1f;
 constexpr float kClearSlack = 0.01f;
+// A path found clear of the grid by a margin (m) is stretched this many steps ahead: a body's
+// next paths mostly keep within the margin of it, even where the ground is close below.
+constexpr float kCorridorSteps = 12.0f;
+constexpr float kCorridorMargin = 0.05f;
 
 template <typename T>
 void Erase(std::vector<T*>& list, T* item) {
@@ -443,18 +448,33 @@ void PhysicsWorld::TakeMoverBounds() {
 }
 
 // Whether the grid surely holds nothing a sweep could stop at near the path `from`→`to`, whose
-// box widened by `widen` (m) is `low`..`high`. A box found clear reaches some steps ahead, so
-// that the body's next paths mostly fall inside it while the grid stays as built.
+// box widened by `widen` (m) is `low`..`high`: the path keeps in a box or a corridor found
+// clear some steps before, or a new one found clear now. Where the ground is close below, a
+// box seldom is: the body's corridor is then tried first.
 bool PhysicsWorld::GridClearAhead(Rigidbody& body, const btVector3& from, const btVector3& to, float widen,
                                   const btVector3& low, const btVector3& high) {
     if (!fastStep_) return false;
     const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
-    const btVector3 needLow = low - slack, needHigh = high + slack;
     if (body.clearVersion_ == gridVersion_ &&
-        Inside(needLow, needHigh, ToBullet(body.clearLow_), ToBullet(body.clearHigh_))) {
+        Inside(low - slack, high + slack, ToBullet(body.clearLow_), ToBullet(body.clearHigh_))) {
         ++clearSweeps_;
         return true;
     }
+    SweepCorridor& corridor = CorridorOf(body);
+    const bool boxFirst = corridor.boxFirst;
+    const bool clear = CorridorClear(corridor, from, to, widen) || (!boxFirst && NewCorridor(corridor, from, to, widen)) ||
+                       (corridor.boxFirst = BoxAhead(body, from, to, widen, low, high)) ||
+                       (boxFirst && NewCorridor(corridor, from, to, widen));
+    if (clear) ++clearSweeps_;
+    return clear;
+}
+
+// Whether a box round the path, reaching some steps ahead, is clear of the grid; kept as the
+// body's clear box when it is.
+bool PhysicsWorld::BoxAhead(Rigidbody& body, const btVector3& from, const btVector3& to, float widen,
+                            const btVector3& low, const btVector3& high) {
+    const btVector3 slack(kClearSlack, kClearSlack, kClearSlack);
+    const btVector3 needLow = low - slack, needHigh = high + slack;
     const btVector3 ahead = from + (to - from) * kClearSteps;
     const btVector3 aside(kClearAside, kClearAbove, kClearAside), reach = aside + slack + btVector3(widen, widen, widen);
     btVector3 clearLow = needLow - aside, clearHigh = needHigh + aside;
@@ -466,6 +486,53 @@ bool PhysicsWorld::GridClearAhead(Rigidbody& body, const btVector3& from, const 
     body.clearHigh_ = FromBullet(clearHigh);
     body.clearVersion_ = gridVersion_;
     return true;
+}
+
+// The body's corridor slot: one a body, the oldest given up for a body without one.
+PhysicsWorld::SweepCorridor& PhysicsWorld::CorridorOf(const Rigidbody& body) {
+    for (SweepCorridor& corridor : corridors_)
+        if (corridor.body == &body) return corridor;
+    SweepCorridor& slot = corridors_[corridorNext_++ % corridors_.size()];
+    slot = SweepCorridor{};
+    slot.body = &body;
+    return slot;
+}
+
+namespace {
+// Whether `point` lies within `reach` (m) of the segment `from`→`from + along` on each axis.
+// Any point of the segment bounds the distance: the rounding of the nearest one's sums only
+// asks for a little reach to spare.
+bool NearSegment(const btVector3& point, const btVector3& from, const btVector3& along, float reach) {
+    const float length2 = along.length2();
+    const btVector3 off = point - from;
+    const float t = length2 > 0 ? std::clamp(off.dot(along) / length2, 0.0f, 1.0f) : 0.0f;
+    const btVector3 away = off - along * t;
+    return std::fabs(away.x()) <= reach && std::fabs(away.y()) <= reach && std::fabs(away.z()) <= reach;
+}
+}  // namespace
+
+// Whether the path `from`→`to`, widened by `widen` (m), keeps inside the body's corridor: a
+// box widened by `widen` that the path crosses then lies inside one widened by the corridor's
+// reach that the corridor crosses, and the grid holds none of those.
+bool PhysicsWorld::CorridorClear(const SweepCorridor& corridor, const btVector3& from, const btVector3& to,
+                                 float widen) const {
+    if (corridor.version != gridVersion_) return false;
+    const float reach = corridor.reach - widen - kClearSlack;
+    const btVector3 along = corridor.to - corridor.from;
+    return NearSegment(from, corridor.from, along, reach) && NearSegment(to, corridor.from, along, reach);
+}
+
+// Tries the body's path stretched some steps ahead and widened by a margin against the grid;
+// kept as the body's corridor when clear, and then true if the path keeps inside it.
+bool PhysicsWorld::NewCorridor(SweepCorridor& corridor, const btVector3& from, const btVector3& to, float widen) {
+    const btVector3 ahead = from + (to - from) * kCorridorSteps;
+    const float reach = widen + kCorridorMargin;
+    if (staticRays_.MayTouch(from, ahead, reach)) return false;
+    corridor.from = from;
+    corridor.to = ahead;
+    corridor.reach = reach;
+    corridor.version = gridVersion_;
+    return CorridorClear(corridor, from, to, widen);
 }
 
 // True when no bounds of a solid grid collider's triangle (or shape) meet the box `low`..`high`

@@ -752,6 +752,15 @@ bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float r
     return ForItems<true, false>(ray, radius, true, accept, [](const Entry&) { return 1.0f; }, cells, [](const Item&) { return true; });
 }
 
+bool StaticRayGrid::MayTouch(const btVector3& from, const btVector3& to, float radius) {
+    if (items_.empty()) return false;
+    const Ray ray(from, to);
+    // A dropped entry's items stay till the next build, and touch nothing.
+    auto solid = [this](std::uint32_t index) { return entries_[index].object != nullptr; };
+    auto cells = [this](const Ray& r, float slack, auto&& visit) { return ForCells(r, slack, visit); };
+    return ForItems<true, false>(ray, radius, false, solid, [](const Entry&) { return 1.0f; }, cells, [](const Item&) { return true; });
+}
+
 namespace {
 template <typename Box>
 bool Overlaps(const Box& box, const btVector3& low, const btVector3& high) {

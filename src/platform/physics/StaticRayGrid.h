@@ -128,6 +128,9 @@ public:
     /// that `filter`'s needsCollision accepts; false means a sweep surely finds nothing here.
     bool MayTouch(const btVector3& from, const btVector3& to, float radius,
                   const btCollisionWorld::ConvexResultCallback& filter);
+    /// The same for every indexed object that is no trigger, whatever asks: false means no
+    /// sweep of a sphere of `radius` (m) or less inside that path's reach can stop at one.
+    bool MayTouch(const btVector3& from, const btVector3& to, float radius);
     /// Every indexed object with something whose bounds may meet the world box `low`..`high`
     /// (m), each once, into `out` (cleared first): all that a sweep inside the box could touch.
     void ObjectsNear(const btVector3& low, const btVector3& high, std::vector<btCollisionObject*>& out);
