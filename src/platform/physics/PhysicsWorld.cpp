@@ -460,11 +460,10 @@ bool PhysicsWorld::GridClearAhead(Rigidbody& body, const btVector3& from, const 
         ++clearSweeps_;
         return true;
     }
-    SweepCorridor& corridor = CorridorOf(body);
-    const bool boxFirst = corridor.boxFirst;
-    const bool clear = CorridorClear(corridor, from, to, widen) || (!boxFirst && NewCorridor(corridor, from, to, widen)) ||
-                       (corridor.boxFirst = BoxAhead(body, from, to, widen, low, high)) ||
-                       (boxFirst && NewCorridor(corridor, from, to, widen));
+    const bool boxFirst = body.corridor_.boxFirst;
+    const bool clear = CorridorClear(body, from, to, widen) || (!boxFirst && NewCorridor(body, from, to, widen)) ||
+                       (body.corridor_.boxFirst = BoxAhead(body, from, to, widen, low, high)) ||
+                       (boxFirst && NewCorridor(body, from, to, widen));
     if (clear) ++clearSweeps_;
     return clear;
 }
@@ -488,16 +487,6 @@ bool PhysicsWorld::BoxAhead(Rigidbody& body, const btVector3& from, const btVect
     return true;
 }
 
-// The body's corridor slot: one a body, the oldest given up for a body without one.
-PhysicsWorld::SweepCorridor& PhysicsWorld::CorridorOf(const Rigidbody& body) {
-    for (SweepCorridor& corridor : corridors_)
-        if (corridor.body == &body) return corridor;
-    SweepCorridor& slot = corridors_[corridorNext_++ % corridors_.size()];
-    slot = SweepCorridor{};
-    slot.body = &body;
-    return slot;
-}
-
 namespace {
 // Whether `point` lies within `reach` (m) of the segment `from`→`from + along` on each axis.
 // Any point of the segment bounds the distance: the rounding of the nearest one's sums only
@@ -514,25 +503,22 @@ bool NearSegment(const btVector3& point, const btVector3& from, const btVector3&
 // Whether the path `from`→`to`, widened by `widen` (m), keeps inside the body's corridor: a
 // box widened by `widen` that the path crosses then lies inside one widened by the corridor's
 // reach that the corridor crosses, and the grid holds none of those.
-bool PhysicsWorld::CorridorClear(const SweepCorridor& corridor, const btVector3& from, const btVector3& to,
-                                 float widen) const {
+bool PhysicsWorld::CorridorClear(const Rigidbody& body, const btVector3& from, const btVector3& to, float widen) const {
+    const Rigidbody::SweepCorridor& corridor = body.corridor_;
     if (corridor.version != gridVersion_) return false;
     const float reach = corridor.reach - widen - kClearSlack;
-    const btVector3 along = corridor.to - corridor.from;
-    return NearSegment(from, corridor.from, along, reach) && NearSegment(to, corridor.from, along, reach);
+    const btVector3 start = ToBullet(corridor.from), along = ToBullet(corridor.to) - start;
+    return NearSegment(from, start, along, reach) && NearSegment(to, start, along, reach);
 }
 
 // Tries the body's path stretched some steps ahead and widened by a margin against the grid;
 // kept as the body's corridor when clear, and then true if the path keeps inside it.
-bool PhysicsWorld::NewCorridor(SweepCorridor& corridor, const btVector3& from, const btVector3& to, float widen) {
+bool PhysicsWorld::NewCorridor(Rigidbody& body, const btVector3& from, const btVector3& to, float widen) {
     const btVector3 ahead = from + (to - from) * kCorridorSteps;
     const float reach = widen + kCorridorMargin;
     if (staticRays_.MayTouch(from, ahead, reach)) return false;
-    corridor.from = from;
-    corridor.to = ahead;
-    corridor.reach = reach;
-    corridor.version = gridVersion_;
-    return CorridorClear(corridor, from, to, widen);
+    body.corridor_ = {FromBullet(from), FromBullet(ahead), reach, gridVersion_, body.corridor_.boxFirst};
+    return CorridorClear(body, from, to, widen);
 }
 
 // True when no bounds of a solid grid collider's triangle (or shape) meet the box `low`..`high`

@@ -5,7 +5,6 @@
 #include "platform/physics/StaticRayGrid.h"
 #include "platform/runtime/PhysicsHook.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -171,19 +170,8 @@ private:
     bool GridClear(const btVector3& low, const btVector3& high);
     bool BoxAhead(Rigidbody& body, const btVector3& from, const btVector3& to, float widen, const btVector3& low,
                   const btVector3& high);
-    // A path ahead of a body found clear of the grid by `reach` (m) all round, in the grid
-    // built `version`th: paths that keep near it need no walk of their own. `boxFirst` while
-    // the body's last box tried was clear.
-    struct SweepCorridor {
-        const Rigidbody* body = nullptr;
-        btVector3 from, to;
-        float reach = 0;
-        unsigned version = 0;
-        bool boxFirst = true;
-    };
-    SweepCorridor& CorridorOf(const Rigidbody& body);
-    bool CorridorClear(const SweepCorridor& corridor, const btVector3& from, const btVector3& to, float widen) const;
-    bool NewCorridor(SweepCorridor& corridor, const btVector3& from, const btVector3& to, float widen);
+    bool CorridorClear(const Rigidbody& body, const btVector3& from, const btVector3& to, float widen) const;
+    bool NewCorridor(Rigidbody& body, const btVector3& from, const btVector3& to, float widen);
     void TakeMoverBounds();
     void SweepTest(const btConvexShape& probe, const btTransform& start, const btTransform& end, FirstSweepHit& first);
     static bool MovedAlong(const btCollisionObject& object, const FirstSweepHit& first);
@@ -226,8 +214,6 @@ private:
     std::vector<btCollisionObject*> sweepNear_;    // the grid's objects near a sweep's path
     std::vector<SyncMark> syncMarks_;              // one a collider, in colliders_' order
     std::vector<btVector3> moverLeafLow_, moverLeafHigh_;  // movers_' broadphase leaves while bodies are swept
-    std::array<SweepCorridor, 16> corridors_{};  // by body, the oldest given up for a new one
-    unsigned corridorNext_ = 0;
     // A body's wheels in this step: their rays together, and the movers their bounds may meet.
     struct WheelGroup {
         const Rigidbody* body;

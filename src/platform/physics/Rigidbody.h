@@ -108,6 +108,15 @@ private:
     Vector3 preStepCenter_;  // world centre of mass when the step began
     Vector3 clearLow_, clearHigh_;  // a world box (m) the ray grid held nothing solid in
     unsigned clearVersion_ = 0;     // the grid build it was found under (0: none)
+    // A path ahead found clear of the grid by `reach` (m) all round: paths that keep near it
+    // need no walk of their own.
+    struct SweepCorridor {
+        Vector3 from, to;
+        float reach = 0;
+        unsigned version = 0;  // the grid build it was found under (0: none)
+        bool boxFirst = true;  // while the body's last box tried was clear
+    };
+    SweepCorridor corridor_;
     // World boxes (m) the grid held nothing of a mesh in, one per mesh the body rides near:
     // a body meets several (road, kerbs, ground, barriers) each step.
     struct MeshClear {

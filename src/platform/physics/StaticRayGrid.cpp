@@ -559,8 +559,7 @@ const StaticRayGrid::FourOutlines* StaticRayGrid::Grouped(const Run& run) const 
     if (run.outlines != kUngrouped) return runOutlines_.data() + run.outlines;
     run.outlines = static_cast<std::uint32_t>(runOutlines_.size());
     runOutlines_.resize(runOutlines_.size() + (run.last - run.first + 3) / 4);  // within the room kept
-    Footprint open;  // for the lanes past the run's end
-    for (int k = 0; k < 4; ++k) open.a[k] = open.b[k] = 0, open.c[k] = kOpenLine;
+    const Footprint open = Outline(nullptr, 0, false);  // for the lanes past the run's end
     FourOutlines* four = runOutlines_.data() + run.outlines;
     for (std::uint32_t k = run.first; k < run.last; k += 4, ++four) {
         const Footprint* at[4];

@@ -23,13 +23,7 @@ void Lifecycle::Register(Component* component, unsigned phases) {
 
 void Lifecycle::Call(Component* component, Hook hook, const char* hookName) {
     // One faulty component must not stop the frame for everyone else.
-    try {
-        (component->*hook)();
-    } catch (const std::exception& e) {
-        Failed(component, hookName, e.what());
-    } catch (...) {
-        Failed(component, hookName, nullptr);
-    }
+    Guarded(component, hook, hookName);
 }
 
 void Lifecycle::Failed(const Component* component, const char* hookName, const char* what) {
@@ -129,19 +123,10 @@ void Lifecycle::RunStarts() {
 
 template <Lifecycle::Hook hook>
 void Lifecycle::Walk(std::vector<Component*>& list, const char* hookName) {
-    // Components added during the walk have not started: they join from the next walk. The
-    // call is made here rather than through Call, so the loop pays no call of its own per
-    // component; the error report stays out of line.
+    // Components added during the walk have not started: they join from the next walk.
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
-        if (!(c->onEnabled_ && c->started_)) continue;
-        try {
-            (c->*hook)();
-        } catch (const std::exception& e) {
-            Failed(c, hookName, e.what());
-        } catch (...) {
-            Failed(c, hookName, nullptr);
-        }
+        if (c->onEnabled_ && c->started_) Guarded(c, hook, hookName);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <vector>
 
 class Component;
@@ -49,6 +50,18 @@ private:
     // The hook a template argument, so each walk makes a plain virtual call in its own loop.
     template <Hook hook>
     static void Walk(std::vector<Component*>& list, const char* hookName);
+    // Calls `hook` on the component, a throw logged and swallowed; inline, so a walk's loop
+    // pays no call of its own per component, the error report kept out of line.
+    template <typename Method>
+    [[gnu::always_inline]] static void Guarded(Component* component, Method hook, const char* hookName) {
+        try {
+            (component->*hook)();
+        } catch (const std::exception& e) {
+            Failed(component, hookName, e.what());
+        } catch (...) {
+            Failed(component, hookName, nullptr);
+        }
+    }
     static void Failed(const Component* component, const char* hookName, const char* what);
     static void SetActiveInHierarchy(GameObject* object, bool active);
     static void EnableTree(GameObject* object);
